@@ -1,0 +1,28 @@
+# Thin wrapper over the CMake presets. `make run` and `make test` set up what they need.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build run test screenshot windows bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	@scripts/run-on-display build/release/bin/tintara
+
+test: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+screenshot: build
+	scripts/screenshot build/release/bin/tintara tintara.png
+
+bench: build
+	scripts/bench build/release
+
+clean:
+	rm -rf build

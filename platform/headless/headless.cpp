@@ -1,0 +1,360 @@
+// Headless backend: construction, window state, clipboard, dialogs, system
+// colours, cursors and text. Stacking and compositing live in screen.cpp,
+// input in input.cpp, timers and the event loop in clock.cpp.
+#include "platform/headless/headless.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "resources/resources.hpp"
+
+namespace platform {
+
+namespace {
+
+// The classic Windows scheme as GetSysColor reports it, 0x00BBGGRR, by index.
+constexpr std::array<std::uint32_t, 31> kClassicSystemColors{
+    0x00C0C0C0,   //  0 scroll bar
+    0x00808000,   //  1 desktop background (teal)
+    0x00800000,   //  2 active caption (navy)
+    0x00808080,   //  3 inactive caption
+    0x00C0C0C0,   //  4 menu
+    0x00FFFFFF,   //  5 window
+    0x00000000,   //  6 window frame
+    0x00000000,   //  7 menu text
+    0x00000000,   //  8 window text
+    0x00FFFFFF,   //  9 caption text
+    0x00C0C0C0,   // 10 active border
+    0x00C0C0C0,   // 11 inactive border
+    0x00808080,   // 12 application workspace
+    0x00800000,   // 13 highlight (navy)
+    0x00FFFFFF,   // 14 highlight text
+    0x00C0C0C0,   // 15 button face
+    0x00808080,   // 16 button shadow
+    0x00808080,   // 17 grey text
+    0x00000000,   // 18 button text
+    0x00C0C0C0,   // 19 inactive caption text
+    0x00FFFFFF,   // 20 button highlight
+    0x00000000,   // 21 3D dark shadow
+    0x00C0C0C0,   // 22 3D light
+    0x00000000,   // 23 tooltip text
+    0x00E1FFFF,   // 24 tooltip background (pale yellow)
+    0x00C0C0C0,   // 25 unnamed; the system still reports a value
+    0x00FF0000,   // 26 hot-tracked item (blue)
+    0x00D08410,   // 27 active caption gradient
+    0x00B5B5B5,   // 28 inactive caption gradient
+    0x00800000,   // 29 menu highlight
+    0x00C0C0C0,   // 30 menu bar
+};
+
+Rect intersect(Rect a, Rect b) {
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    const int right = std::min(a.right(), b.right());
+    const int bottom = std::min(a.bottom(), b.bottom());
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void resizeKeeping(Surface& surface, Size size) {
+    Surface resized;
+    resized.resize(size.width, size.height);
+    const int width = std::min(surface.width, size.width);
+    const int height = std::min(surface.height, size.height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) resized.at(x, y) = surface.at(x, y);
+    surface = std::move(resized);
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(Rect desktop, std::vector<Rect> monitors)
+    : desktop_(desktop), monitors_(std::move(monitors)) {
+    if (monitors_.empty()) monitors_.push_back(desktop_);
+    wallpaper_.width = desktop_.width;
+    wallpaper_.height = desktop_.height;
+    wallpaper_.pixels.assign(static_cast<std::size_t>(desktop_.width) * desktop_.height,
+                             kWallpaper);
+    pointer_ = {desktop_.left + desktop_.width / 2, desktop_.top + desktop_.height / 2};
+    for (std::size_t i = 0; i < kClassicSystemColors.size(); ++i)
+        systemColors_[static_cast<int>(i)] = kClassicSystemColors[i];
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+Insets HeadlessPlatform::frameInsetsOf(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::Tool: return {3, 21, 3, 3};
+    case WindowKind::Dialog: return {3, 22, 3, 3};
+    case WindowKind::Popup: return {};
+    }
+    return {};
+}
+
+HeadlessPlatform::Window* HeadlessPlatform::find(WindowId window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+const HeadlessPlatform::Window* HeadlessPlatform::find(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+// --- Test API: desktop and windows ---
+
+Surface& HeadlessPlatform::desktop() { return wallpaper_; }
+
+Surface HeadlessPlatform::screenshot() {
+    Surface shot;
+    shot.resize(desktop_.width, desktop_.height);
+    readScreen(desktop_, shot.pixels.data());
+    return shot;
+}
+
+const HeadlessPlatform::WindowState* HeadlessPlatform::window(WindowId window) const {
+    const Window* found = find(window);
+    return found ? &found->state : nullptr;
+}
+
+std::vector<WindowId> HeadlessPlatform::windows() const {
+    std::vector<WindowId> ids;
+    for (const auto& entry : windows_) ids.push_back(entry.first);
+    return ids;
+}
+
+std::optional<WindowId> HeadlessPlatform::activeWindow() const {
+    if (active_ == 0) return std::nullopt;
+    return active_;
+}
+
+// --- Windows ---
+
+WindowId HeadlessPlatform::createWindow(const WindowSpec& spec) {
+    const WindowId id = nextWindow_++;
+    Window& created = windows_[id];
+    WindowState& state = created.state;
+    state.spec = spec;
+    state.outerTopLeft = {desktop_.left, desktop_.top};
+    state.clientSize = spec.clientSize;
+    state.topmost = spec.topmost;
+    state.title = spec.title;
+    state.presented.resize(spec.clientSize.width, spec.clientSize.height);
+    return id;
+}
+
+void HeadlessPlatform::destroyWindow(WindowId window) {
+    if (!windows_.erase(window)) return;
+    if (active_ == window) active_ = 0;
+    if (hover_ == window) hover_ = 0;
+    if (capture_ == window) capture_ = 0;
+    if (grab_ == window) {
+        grab_ = 0;
+        foreignPress_ = buttons_ != 0;
+    }
+}
+
+void HeadlessPlatform::showWindow(WindowId window) {
+    Window* shown = find(window);
+    if (!shown || shown->state.visible) return;
+    shown->state.visible = true;
+    raise(window);
+    const Size size = shown->state.clientSize;
+    if (sink_) sink_->onExpose(window, {0, 0, size.width, size.height});
+}
+
+void HeadlessPlatform::hideWindow(WindowId window) {
+    Window* hidden = find(window);
+    if (!hidden || !hidden->state.visible) return;
+    hidden->state.visible = false;
+    if (hover_ == window) hover_ = 0;
+    if (capture_ == window || grab_ == window) takePointer();
+    if (active_ == window) setActive(0);
+}
+
+void HeadlessPlatform::moveWindow(WindowId window, Point outerTopLeft) {
+    if (Window* moved = find(window)) moved->state.outerTopLeft = outerTopLeft;
+}
+
+void HeadlessPlatform::setClientSize(WindowId window, Size size) {
+    Window* resized = find(window);
+    if (!resized) return;
+    resized->state.clientSize = size;
+    resizeKeeping(resized->state.presented, size);
+}
+
+Insets HeadlessPlatform::frameInsets(WindowId window) {
+    const Window* framed = find(window);
+    return framed ? frameInsetsOf(framed->state.spec.kind) : Insets{};
+}
+
+Point HeadlessPlatform::clientOrigin(WindowId window) {
+    const Window* placed = find(window);
+    if (!placed) return {};
+    const Insets insets = frameInsetsOf(placed->state.spec.kind);
+    return {placed->state.outerTopLeft.x + insets.left, placed->state.outerTopLeft.y + insets.top};
+}
+
+void HeadlessPlatform::setTopmost(WindowId window, bool topmost) {
+    Window* changed = find(window);
+    if (!changed) return;
+    changed->state.topmost = topmost;
+    raise(window);   // HWND_TOPMOST and HWND_NOTOPMOST both put it on top of its band
+}
+
+void HeadlessPlatform::setEnabled(WindowId window, bool enabled) {
+    if (Window* changed = find(window)) changed->state.enabled = enabled;
+}
+
+void HeadlessPlatform::activate(WindowId window) { focusWindow(window); }
+
+void HeadlessPlatform::setTitle(WindowId window, const std::string& title) {
+    if (Window* named = find(window)) named->state.title = title;
+}
+
+void HeadlessPlatform::setTaskbarName(WindowId window, const std::string& name) {
+    if (Window* named = find(window)) named->state.taskbarName = name;
+}
+
+void HeadlessPlatform::setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) {
+    if (Window* shaped = find(window)) shaped->state.region = evenOddPolygon;
+}
+
+void HeadlessPlatform::present(WindowId window, const Surface& surface, Rect dirty) {
+    Window* target = find(window);
+    if (!target) return;
+    Surface& presented = target->state.presented;
+    const Rect area = intersect(intersect(dirty, {0, 0, surface.width, surface.height}),
+                                {0, 0, presented.width, presented.height});
+    for (int y = area.top; y < area.bottom(); ++y)
+        for (int x = area.left; x < area.right(); ++x) presented.at(x, y) = surface.at(x, y);
+    ++target->state.presentCount;
+}
+
+// --- Screen ---
+
+Rect HeadlessPlatform::virtualDesktop() { return desktop_; }
+
+// The monitor sharing most area with the window; the primary when it touches none.
+Rect HeadlessPlatform::monitorOf(WindowId window) {
+    const Window* placed = find(window);
+    if (!placed) return monitors_.front();
+    const Rect outer = outerRect(placed->state);
+    Rect best = monitors_.front();
+    long bestArea = 0;
+    for (const Rect& monitor : monitors_) {
+        const Rect common = intersect(outer, monitor);
+        const long area = static_cast<long>(common.width) * common.height;
+        if (area > bestArea) {
+            best = monitor;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// --- System colours ---
+
+std::optional<std::uint32_t> HeadlessPlatform::systemColor(int index) {
+    const auto it = systemColors_.find(index);
+    if (it == systemColors_.end()) return std::nullopt;
+    return it->second;
+}
+
+void HeadlessPlatform::setSystemColor(int index, std::optional<std::uint32_t> bgr) {
+    if (bgr)
+        systemColors_[index] = *bgr;
+    else
+        systemColors_.erase(index);
+}
+
+// --- Clipboard ---
+
+bool HeadlessPlatform::setClipboardText(WindowId, const std::string& text) {
+    if (clipboardBusy_) return false;
+    clipboard_ = text;
+    ++clipboardWrites_;
+    return true;
+}
+
+void HeadlessPlatform::setClipboardBusy(bool busy) { clipboardBusy_ = busy; }
+const std::string& HeadlessPlatform::clipboardText() const { return clipboard_; }
+int HeadlessPlatform::clipboardWrites() const { return clipboardWrites_; }
+
+// --- Native dialogs ---
+
+std::optional<bool> HeadlessPlatform::chooseColor(WindowId owner, std::uint32_t& colour,
+                                                  std::array<std::uint32_t, 16>& custom) {
+    colorCalls_.push_back({owner, colour, custom});
+    if (colorAnswers_.empty()) return std::nullopt;
+    const ColorAnswer answer = colorAnswers_.front();
+    colorAnswers_.pop_front();
+    if (!answer.chosen) return false;
+    colour = *answer.chosen;
+    if (answer.customAfter) custom = *answer.customAfter;
+    return true;
+}
+
+void HeadlessPlatform::queueColorAnswer(std::optional<std::uint32_t> chosen,
+                                        std::optional<std::array<std::uint32_t, 16>> customAfter) {
+    colorAnswers_.push_back({chosen, customAfter});
+}
+
+const std::vector<HeadlessPlatform::ColorDialogCall>& HeadlessPlatform::colorDialogCalls() const {
+    return colorCalls_;
+}
+
+bool HeadlessPlatform::messageBox(WindowId owner, const std::string& text,
+                                  const std::string& caption) {
+    messageBoxes_.push_back({owner, text, caption});
+    return nativeMessageBox_;
+}
+
+void HeadlessPlatform::setNativeMessageBox(bool native) { nativeMessageBox_ = native; }
+
+const std::vector<HeadlessPlatform::MessageBoxCall>& HeadlessPlatform::messageBoxes() const {
+    return messageBoxes_;
+}
+
+// --- Cursors ---
+
+// The same name gives the same id, as LoadCursor hands out one shared handle.
+CursorId HeadlessPlatform::loadCursor(const std::string& resourceName) {
+    if (failCursorLoad_) return 0;
+    for (std::size_t i = 0; i < cursors_.size(); ++i)
+        if (cursors_[i].name == resourceName) return static_cast<CursorId>(i + 1);
+    std::vector<resources::Image> images =
+        resources::decodeIconGroup(resources::find(resourceName));
+    if (images.empty()) return 0;
+    cursors_.push_back({resourceName, std::move(images.front())});
+    return static_cast<CursorId>(cursors_.size());
+}
+
+void HeadlessPlatform::setCursor(CursorId cursor) { cursor_ = cursor; }
+void HeadlessPlatform::failCursorLoad(bool fail) { failCursorLoad_ = fail; }
+CursorId HeadlessPlatform::currentCursor() const { return cursor_; }
+
+std::string HeadlessPlatform::cursorName(CursorId cursor) const {
+    const resources::Image* image = cursorImage(cursor);
+    return image ? cursors_[cursor - 1].name : std::string();
+}
+
+const resources::Image* HeadlessPlatform::cursorImage(CursorId cursor) const {
+    if (cursor == 0 || cursor > cursors_.size()) return nullptr;
+    return &cursors_[cursor - 1].image;
+}
+
+// --- Text and the executable ---
+
+TextMetrics HeadlessPlatform::measureText(const FontSpec& font, const std::string& text) {
+    return text_.measure(font, text);
+}
+
+void HeadlessPlatform::drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
+                                const std::string& text, std::uint32_t rgb) {
+    text_.draw(surface, clip, topLeft, font, text, rgb);
+}
+
+std::string HeadlessPlatform::executablePath() { return executablePath_; }
+void HeadlessPlatform::setExecutablePath(std::string path) { executablePath_ = std::move(path); }
+
+}  // namespace platform

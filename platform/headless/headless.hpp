@@ -1,0 +1,341 @@
+// The headless backend: a complete Platform held in memory, which the
+// behaviour tests drive as a user would. It has an in-memory desktop image
+// that tests paint, on which the program's visible windows are composited; a
+// pointer, buttons and keys driven by the test, with X11's implicit-grab rule;
+// a virtual clock whose advance() fires due timers; a clipboard that can be
+// busy; scripted colour-dialog answers; recorded message boxes; a classic
+// system-colour table; FreeType text as on X11. No threads, no sleeping: every
+// event reaches the sink synchronously, inside the test call that caused it.
+//
+// Window model:
+// - Frame insets are fixed per kind: Tool {3, 21, 3, 3}, Dialog {3, 22, 3, 3},
+//   Popup none. A new window's outer top-left is the desktop's top-left.
+// - Stacking: windows without a (living) owner stack topmost ones above normal
+//   ones, and within each band the one raised last on top. A window is raised
+//   when shown and when activated. An owned window stacks directly above its
+//   owner, in its owner's band, whatever its own topmost flag; activating it
+//   raises its owner with it, as on Win32 and under a window manager.
+// - showWindow maps and raises and sends onExpose for the whole client area,
+//   as the X server does after mapping. It does not activate: the program
+//   calls activate(). Pixels are retained, so no other exposes are needed.
+// - Activation sends onFocus(old, false) then onFocus(new, true). Hiding the
+//   active window deactivates it (onFocus false); destroying it does so
+//   silently. Only visible windows can be active.
+// - A region is an even-odd polygon in window coordinates (outer top-left is
+//   (0, 0), frame included, as SetWindowRgn takes it); a pixel belongs to it
+//   when its centre lies inside, so right and bottom edges are exclusive. An
+//   empty polygon removes the region.
+// - setClientSize keeps the presented pixels that still fit; new ones are
+//   black until presented.
+//
+// Pointer model:
+// - The pointer starts at the desktop's centre and is kept inside the desktop.
+// - Target of a mouse event: the capture window (setCapture) if any, else the
+//   window holding the implicit grab, else the window under the pointer: the
+//   topmost visible window whose region contains the pointer; if the pointer
+//   is on its client area and it is enabled, that window, otherwise (frame,
+//   disabled window) nobody.
+// - Implicit grab: a press on a window gives it every motion and release
+//   until all buttons are up, in client coordinates that may lie outside it.
+//   A press that lands on no window belongs to another program: nothing is
+//   delivered until all buttons are up. releaseCapture() ends the implicit
+//   grab too (as XUngrabPointer does): the rest of the press goes to the
+//   window under the pointer.
+// - A press on an inactive Tool or Dialog window activates it first (the
+//   window manager's click to focus); popups are never activated by a click.
+// - Losing the pointer: stealCapture() (another program grabs it) and hiding
+//   the window that holds capture or grab end both and call onCaptureLost on
+//   each window that held one; the press in progress then belongs to the
+//   other party until all buttons are up. Destroying the window ends them
+//   silently. releaseCapture() and the last release send no onCaptureLost.
+// - Leave: sent to the window that last had the pointer when a move finds the
+//   pointer elsewhere (not while grabbed or captured), when the last release
+//   ends a grab with the pointer outside the grabbing window, and by
+//   stealCapture() to the window under an ungrabbed pointer. A window that
+//   became disabled under the pointer still gets its Leave.
+// - Cursor shape: while nothing grabs the pointer, every move first brings
+//   back the arrow (0), as the system does when it asks the window under the
+//   pointer for its shape; a setCursor in the Move handler wins. While
+//   captured or grabbed the shape set last stays.
+//
+// Clock: nowMs() starts at kStartMs. Timers fire only inside advance(), each
+// due tick in deadline order (ties in start order), with nowMs() equal to its
+// deadline. Intervals below 10 ms count as 10 ms, as on Win32.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/freetype/text.hpp"
+#include "platform/platform.hpp"
+#include "resources/codec.hpp"
+
+namespace platform {
+
+class HeadlessPlatform : public Platform {
+public:
+    static constexpr Rect kDefaultDesktop{0, 0, 1280, 1024};
+    static constexpr std::uint32_t kWallpaper = 0x00808080;     // mid grey, 0x00RRGGBB
+    static constexpr std::uint32_t kFrameColour = 0x00C0C0C0;   // every frame, flat
+    static constexpr std::uint32_t kStartMs = 1000;   // so a first click is no double click
+    static constexpr unsigned kMinTimerMs = 10;
+
+    // Everything the program has told the system about one window.
+    struct WindowState {
+        WindowSpec spec;   // as created
+        bool visible = false;
+        Point outerTopLeft;
+        Size clientSize;
+        bool topmost = false;
+        bool enabled = true;
+        bool active = false;
+        std::string title;
+        std::string taskbarName;     // empty: the system shows the title
+        std::vector<Point> region;   // empty: no region
+        Surface presented;           // client-sized; black until presented
+        int presentCount = 0;
+    };
+
+    struct ColorDialogCall {
+        WindowId owner = 0;
+        std::uint32_t initial = 0;                // 0x00BBGGRR
+        std::array<std::uint32_t, 16> custom{};   // as passed in
+    };
+
+    struct MessageBoxCall {
+        WindowId owner = 0;
+        std::string text;
+        std::string caption;
+    };
+
+    // monitors: the screens inside the desktop, the first one primary; none
+    // given means one monitor covering the desktop.
+    explicit HeadlessPlatform(Rect desktop = kDefaultDesktop, std::vector<Rect> monitors = {});
+    ~HeadlessPlatform() override;
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    // --- Test API: desktop and windows ---
+
+    // The wallpaper, desktop-sized: pixel (0, 0) lies at the desktop's top-left.
+    Surface& desktop();
+    // The composited desktop, as readScreen(virtualDesktop()) sees it.
+    Surface screenshot();
+    // Null when no such window exists (never created or destroyed).
+    const WindowState* window(WindowId window) const;
+    std::vector<WindowId> windows() const;   // living windows, in creation order
+    std::optional<WindowId> activeWindow() const;
+
+    // --- Test API: pointer. Each returns the window the event went to, 0 for none. ---
+
+    WindowId moveMouse(Point screen, unsigned modifiers = 0);
+    WindowId press(MouseButton button, unsigned modifiers = 0);
+    WindowId release(MouseButton button, unsigned modifiers = 0);
+    // Move, press and release; returns the window the press went to.
+    WindowId click(Point screen, MouseButton button = MouseButton::Left, unsigned modifiers = 0);
+    Point pointer() const;
+    std::optional<WindowId> captureWindow() const;   // explicit capture only
+    // Another program takes the pointer (see "Losing the pointer" above).
+    void stealCapture();
+    // While set, cursorPos() fails with this error.
+    void failCursorPos(std::optional<OsError> error);
+
+    // --- Test API: keys and the window manager ---
+
+    // A key to the active window, if it is enabled; returns it, or 0.
+    WindowId key(Key key, unsigned modifiers = 0, char character = 0);
+    // The close button: onCloseRequest, even to a disabled window (as an X11
+    // window manager sends it). False when the window does not exist.
+    bool closeWindow(WindowId window);
+    // The user focuses a visible window: raised and activated. False otherwise.
+    bool focusWindow(WindowId window);
+
+    // --- Test API: clock and event loop ---
+
+    void advance(std::uint32_t ms);
+    void refuseTimers(bool refuse);   // startTimer returns 0 while set
+    std::size_t activeTimerCount() const;
+    // One call of the driver per dispatch(); its result is dispatch()'s. Nested
+    // modal loops call it again from inside a step. No driver: dispatch() is false.
+    void setModalDriver(std::function<bool()> driver);
+
+    // --- Test API: clipboard ---
+
+    // While busy, setClipboardText fails and leaves the text as it was.
+    void setClipboardBusy(bool busy);
+    const std::string& clipboardText() const;
+    int clipboardWrites() const;   // successful writes
+
+    // --- Test API: native dialogs ---
+
+    // The next chooseColor call takes this answer: a colour is OK with that
+    // colour (and these custom colours, if given); nullopt is Cancel. With no
+    // answer queued chooseColor returns nullopt: there is no native dialog.
+    void queueColorAnswer(std::optional<std::uint32_t> chosen,
+                          std::optional<std::array<std::uint32_t, 16>> customAfter = {});
+    const std::vector<ColorDialogCall>& colorDialogCalls() const;   // every call
+    // True (default): messageBox shows a native box (it returns true). False:
+    // there is none and the program shows its own form.
+    void setNativeMessageBox(bool native);
+    const std::vector<MessageBoxCall>& messageBoxes() const;   // every call
+
+    // --- Test API: system colours ---
+
+    // The classic scheme (0x00BBGGRR) for indices 0..30, e.g. 8 window text
+    // 000000, 15 button face C0C0C0, 5 window FFFFFF, 13 highlight 800000;
+    // other indices name none. nullopt removes an entry.
+    void setSystemColor(int index, std::optional<std::uint32_t> bgr);
+
+    // --- Test API: cursors and executable ---
+
+    void failCursorLoad(bool fail);   // loadCursor returns 0 while set
+    CursorId currentCursor() const;
+    std::string cursorName(CursorId cursor) const;   // empty for the arrow and unknown ids
+    // The decoded first image of a loaded cursor (with its hotspot); null otherwise.
+    const resources::Image* cursorImage(CursorId cursor) const;
+    void setExecutablePath(std::string path);   // default "/usr/bin/tintara"
+
+    // --- Platform ---
+
+    void setSink(EventSink* sink) override;
+    bool dispatch() override;
+    std::uint32_t nowMs() override;
+    TimerId startTimer(unsigned intervalMs, std::function<void()> tick) override;
+    void stopTimer(TimerId timer) override;
+
+    WindowId createWindow(const WindowSpec& spec) override;
+    void destroyWindow(WindowId window) override;
+    void showWindow(WindowId window) override;
+    void hideWindow(WindowId window) override;
+    void moveWindow(WindowId window, Point outerTopLeft) override;
+    void setClientSize(WindowId window, Size size) override;
+    Insets frameInsets(WindowId window) override;
+    Point clientOrigin(WindowId window) override;
+    void setTopmost(WindowId window, bool topmost) override;
+    void setEnabled(WindowId window, bool enabled) override;
+    void activate(WindowId window) override;
+    void setTitle(WindowId window, const std::string& title) override;
+    void setTaskbarName(WindowId window, const std::string& name) override;
+    void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
+    void present(WindowId window, const Surface& surface, Rect dirty) override;
+
+    void setCapture(WindowId window) override;
+    void releaseCapture() override;
+    PointerResult cursorPos() override;
+    CursorId loadCursor(const std::string& resourceName) override;
+    void setCursor(CursorId cursor) override;
+
+    void readScreen(Rect r, std::uint32_t* out) override;
+    Rect virtualDesktop() override;
+    Rect monitorOf(WindowId window) override;
+
+    std::optional<std::uint32_t> systemColor(int index) override;
+    bool setClipboardText(WindowId owner, const std::string& text) override;
+
+    TextMetrics measureText(const FontSpec& font, const std::string& text) override;
+    void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
+                  const std::string& text, std::uint32_t rgb) override;
+
+    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
+                                    std::array<std::uint32_t, 16>& custom) override;
+    bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
+
+    std::string executablePath() override;
+
+private:
+    struct Window {
+        WindowState state;
+        std::uint64_t raisedAt = 0;   // stacking among siblings: later is higher
+    };
+    struct Timer {
+        unsigned intervalMs = 0;
+        std::uint64_t dueMs = 0;
+        std::shared_ptr<const std::function<void()>> tick;   // kept alive while it runs
+    };
+    struct ColorAnswer {
+        std::optional<std::uint32_t> chosen;
+        std::optional<std::array<std::uint32_t, 16>> customAfter;
+    };
+    struct Cursor {
+        std::string name;
+        resources::Image image;
+    };
+
+    static Insets frameInsetsOf(WindowKind kind);
+    Window* find(WindowId window);
+    const Window* find(WindowId window) const;
+
+    // Stacking and compositing (screen.cpp).
+    WindowId ownerOf(WindowId window) const;
+    void raise(WindowId window);
+    void appendStack(WindowId parent, std::vector<WindowId>& order) const;
+    std::vector<WindowId> visibleBottomUp() const;
+    Rect outerRect(const WindowState& state) const;
+    WindowId topmostWindowAt(Point screen) const;
+    WindowId windowAt(Point screen) const;
+    void paintWindowRow(const WindowState& state, Rect r, int y, std::uint32_t* out) const;
+
+    // Input (input.cpp).
+    WindowId pointerOwner() const;
+    WindowId mouseTarget() const;
+    void sendMouse(MouseEvent::Action action, WindowId target, MouseButton button,
+                   unsigned modifiers);
+    void endPress(unsigned modifiers);
+    void activateOnClick(WindowId window);
+    void takePointer();
+    void setActive(WindowId window);
+
+    // Clock (clock.cpp).
+    std::optional<TimerId> nextDueTimer(std::uint64_t untilMs) const;
+
+    Rect desktop_;
+    std::vector<Rect> monitors_;
+    Surface wallpaper_;
+    EventSink* sink_ = nullptr;
+
+    std::map<WindowId, Window> windows_;
+    WindowId nextWindow_ = 1;
+    std::uint64_t raiseCount_ = 0;
+    WindowId active_ = 0;
+
+    Point pointer_;
+    unsigned buttons_ = 0;        // k...Held bits
+    WindowId grab_ = 0;           // implicit grab of the press in progress
+    bool foreignPress_ = false;   // the press in progress belongs to another program
+    WindowId capture_ = 0;
+    WindowId hover_ = 0;   // the window that last had the ungrabbed pointer
+    std::optional<OsError> cursorPosError_;
+
+    std::map<TimerId, Timer> timers_;
+    TimerId nextTimer_ = 1;
+    std::uint64_t now_ = kStartMs;
+    bool refuseTimers_ = false;
+    std::function<bool()> modalDriver_;
+
+    std::string clipboard_;
+    int clipboardWrites_ = 0;
+    bool clipboardBusy_ = false;
+
+    std::deque<ColorAnswer> colorAnswers_;
+    std::vector<ColorDialogCall> colorCalls_;
+    bool nativeMessageBox_ = true;
+    std::vector<MessageBoxCall> messageBoxes_;
+
+    std::map<int, std::uint32_t> systemColors_;
+
+    std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
+    bool failCursorLoad_ = false;
+    CursorId cursor_ = 0;
+
+    std::string executablePath_ = "/usr/bin/tintara";
+    FreeTypeText text_;
+};
+
+}  // namespace platform

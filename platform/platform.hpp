@@ -1,0 +1,241 @@
+// The operating-system seam. A backend (x11/, win32/, headless/) implements
+// Platform; everything above it (vcl/) speaks only to this header. Backends
+// push normalised input into one EventSink; vcl/ never polls for input.
+// Strings crossing the seam are UTF-8; backends convert where the system
+// wants 8-bit text (X11 STRING, Win32 CF_TEXT).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width; }    // exclusive
+    int bottom() const { return top + height; }   // exclusive
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool contains(Point p) const {
+        return p.x >= left && p.y >= top && p.x < right() && p.y < bottom();
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Frame thickness around a window's client area, in pixels.
+struct Insets {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const Insets&, const Insets&) = default;
+};
+
+// 32-bit pixels 0x00RRGGBB, rows top to bottom. Every form owns one.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    void resize(int w, int h) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    }
+    std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+using WindowId = std::uint32_t;   // 0 names no window
+using TimerId = std::uint32_t;    // 0 names no timer
+using CursorId = std::uint32_t;   // 0 is the default arrow
+
+enum class WindowKind {
+    Tool,     // small caption with a close button only, fixed size
+    Popup,    // borderless
+    Dialog,   // modal box, transient for its owner
+};
+
+struct WindowSpec {
+    WindowKind kind = WindowKind::Tool;
+    std::string title;
+    Size clientSize;
+    bool topmost = false;
+    WindowId owner = 0;          // dialogs: the window they belong to
+    std::string iconResource;    // resource name of the window's icon, if any
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier keys and held buttons, as bits.
+enum : unsigned {
+    kShift = 1u << 0,
+    kCtrl = 1u << 1,
+    kAlt = 1u << 2,
+    kLeftHeld = 1u << 3,
+    kRightHeld = 1u << 4,
+    kMiddleHeld = 1u << 5,
+};
+
+struct MouseEvent {
+    enum class Action { Press, Release, Move, Leave };
+    Action action = Action::Move;
+    WindowId window = 0;
+    MouseButton button = MouseButton::Left;  // Press and Release only
+    Point client;                            // may lie outside the client area while captured
+    Point screen;
+    unsigned state = 0;                      // modifiers and buttons held at the event, after it
+    std::uint32_t timeMs = 0;                // for double-click detection in vcl/
+};
+
+enum class Key {
+    Other,
+    Tab,
+    Enter,
+    Escape,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Character,   // a printable key; see KeyEvent::character
+};
+
+struct KeyEvent {
+    WindowId window = 0;
+    Key key = Key::Other;
+    char character = 0;   // lower-case letter or digit for Key::Character
+    unsigned modifiers = 0;
+};
+
+// Where backends deliver everything that happens. Implemented once, in vcl/.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void onMouse(const MouseEvent& event) = 0;
+    virtual void onKey(const KeyEvent& event) = 0;
+    virtual void onFocus(WindowId window, bool gained) = 0;
+    virtual void onCloseRequest(WindowId window) = 0;
+    virtual void onCaptureLost(WindowId window) = 0;
+    virtual void onExpose(WindowId window, Rect area) = 0;
+};
+
+struct FontSpec {
+    std::string face;      // "MS Sans Serif", "Verdana"
+    int heightPx = 11;     // character height in pixels (the em size; -11 in a layout)
+    bool bold = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+struct TextMetrics {
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+// A failed OS call: the system's error code (0 when it gave none) and its text.
+struct OsError {
+    int code = 0;
+    std::string text;
+};
+
+struct PointerResult {
+    bool ok = false;
+    Point position;
+    OsError error;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Event loop: deliver events and due timer ticks to the sink.
+    virtual void setSink(EventSink* sink) = 0;
+    // Waits for at least one event or tick and dispatches what is pending.
+    // Returns false once the display is gone and no more events will come.
+    virtual bool dispatch() = 0;
+    virtual std::uint32_t nowMs() = 0;
+
+    // Timers: 0 when the system grants none.
+    virtual TimerId startTimer(unsigned intervalMs, std::function<void()> tick) = 0;
+    virtual void stopTimer(TimerId timer) = 0;
+
+    // Windows.
+    virtual WindowId createWindow(const WindowSpec& spec) = 0;
+    virtual void destroyWindow(WindowId window) = 0;
+    virtual void showWindow(WindowId window) = 0;
+    virtual void hideWindow(WindowId window) = 0;
+    virtual void moveWindow(WindowId window, Point outerTopLeft) = 0;
+    virtual void setClientSize(WindowId window, Size size) = 0;
+    virtual Insets frameInsets(WindowId window) = 0;
+    virtual Point clientOrigin(WindowId window) = 0;   // screen position of client (0, 0)
+    virtual void setTopmost(WindowId window, bool topmost) = 0;
+    virtual void setEnabled(WindowId window, bool enabled) = 0;
+    virtual void activate(WindowId window) = 0;
+    virtual void setTitle(WindowId window, const std::string& title) = 0;
+    virtual void setTaskbarName(WindowId window, const std::string& name) = 0;
+    virtual void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) = 0;
+    virtual void present(WindowId window, const Surface& surface, Rect dirty) = 0;
+
+    // Pointer.
+    virtual void setCapture(WindowId window) = 0;
+    virtual void releaseCapture() = 0;
+    virtual PointerResult cursorPos() = 0;
+    virtual CursorId loadCursor(const std::string& resourceName) = 0;   // 0: not found
+    virtual void setCursor(CursorId cursor) = 0;
+
+    // Screen: w*h pixels 0x00RRGGBB of the desktop at r; what lies off every screen is black.
+    virtual void readScreen(Rect r, std::uint32_t* out) = 0;
+    virtual Rect virtualDesktop() = 0;
+    virtual Rect monitorOf(WindowId window) = 0;
+
+    // System colours as 0x00BBGGRR; nullopt when the index names none.
+    virtual std::optional<std::uint32_t> systemColor(int index) = 0;
+
+    // Clipboard: 8-bit text. False when the clipboard cannot be opened.
+    virtual bool setClipboardText(WindowId owner, const std::string& text) = 0;
+
+    // Text, rasterised by the backend into a form's surface, clipped to clip.
+    virtual TextMetrics measureText(const FontSpec& font, const std::string& text) = 0;
+    virtual void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
+                          const std::string& text, std::uint32_t rgb) = 0;
+
+    // Native dialogs, where the system has them. nullopt: none here, vcl/ uses its own form.
+    // chooseColor: true on OK with colour and custom colours (0x00BBGGRR) updated.
+    virtual std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
+                                            std::array<std::uint32_t, 16>& custom) = 0;
+    // messageBox: shows text with the stop icon and one OK button; false when none here.
+    virtual bool messageBox(WindowId owner, const std::string& text, const std::string& caption) = 0;
+
+    virtual std::string executablePath() = 0;
+};
+
+// The backend chosen by the build. Null with a message when it cannot start
+// (no display, for example).
+std::unique_ptr<Platform> createPlatform(std::string& whyNot);
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+// Win32 backend: construction and teardown, the application window, the event
+// loop, timers, the clock and the executable's path.
+//
+// Features: createPlatform; the application window (see win32_platform.hpp
+// for why it is shown with zero size); GetMessage dispatch, one message per
+// call; SetTimer timers, delivered as WM_TIMER to the application window.
+//
+// Quirks: a tick may stop its own timer, so the handler is copied before it
+// runs; WM_QUIT is remembered, since GetMessage reports it only once.
+#include "platform/win32/win32_platform.hpp"
+
+#include "platform/win32/unicode.hpp"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"TintaraApplication";
+
+// Posted rather than done inside WM_ACTIVATE, where activating another window
+// would nest one activation inside the other.
+constexpr UINT kForwardActivation = WM_APP + 1;
+
+}  // namespace
+
+Win32Platform::Win32Platform() : instance_(GetModuleHandleW(nullptr)) {
+    if (!registerClasses()) return;
+    // Wine maps a zero-size window as a 1x1 X window: just outside the
+    // desktop's top-left it covers no pixel of the screen.
+    appWindow_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                 GetSystemMetrics(SM_XVIRTUALSCREEN) - 1, GetSystemMetrics(SM_YVIRTUALSCREEN) - 1,
+                                 0, 0, nullptr, nullptr, instance_, this);
+}
+
+Win32Platform::~Win32Platform() {
+    sink_ = nullptr;
+    for (const auto& [id, tick] : timers_) KillTimer(appWindow_, id);
+    for (auto& [id, window] : windows_)
+        if (window->hwnd) DestroyWindow(window->hwnd);
+    windows_.clear();
+    if (appWindow_) DestroyWindow(appWindow_);
+    textBuffer_.release();   // fonts are deleted only once no DC holds them
+    for (const auto& [spec, font] : fonts_) DeleteObject(font);
+    UnregisterClassW(kWindowClass, instance_);
+    UnregisterClassW(kApplicationClass, instance_);
+}
+
+bool Win32Platform::registerClasses() {
+    WNDCLASSEXW application{};
+    application.cbSize = sizeof application;
+    application.lpfnWndProc = applicationProc;
+    application.hInstance = instance_;
+    application.lpszClassName = kApplicationClass;
+
+    // No CS_DBLCLKS: vcl/ detects double clicks itself, from plain presses.
+    WNDCLASSEXW window{};
+    window.cbSize = sizeof window;
+    window.lpfnWndProc = windowProc;
+    window.hInstance = instance_;
+    window.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window.lpszClassName = kWindowClass;
+    return RegisterClassExW(&application) && RegisterClassExW(&window);
+}
+
+LRESULT CALLBACK Win32Platform::applicationProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || !self->appWindow_) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->onApplicationMessage(message, wParam, lParam);
+}
+
+LRESULT Win32Platform::onApplicationMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        onTimer(wParam);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(appWindow_))
+            PostMessageW(appWindow_, kForwardActivation, 0, 0);
+        return 0;
+    case kForwardActivation:
+        forwardActivation();
+        return 0;
+    case WM_CLOSE:   // "Close window" on the taskbar button
+        if (sink_ && mainWindow_) sink_->onCloseRequest(mainWindow_);
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(appWindow_, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(appWindow_, message, wParam, lParam);
+}
+
+void Win32Platform::showApplicationWindow() {
+    if (!IsWindowVisible(appWindow_)) ShowWindow(appWindow_, SW_SHOWNA);
+}
+
+void Win32Platform::forwardActivation() {
+    HWND target = GetLastActivePopup(appWindow_);
+    if (target == appWindow_) target = handleOf(mainWindow_);
+    if (target && IsWindowVisible(target) && IsWindowEnabled(target)) SetActiveWindow(target);
+}
+
+void Win32Platform::setSink(EventSink* sink) { sink_ = sink; }
+
+bool Win32Platform::dispatch() {
+    if (quitting_) return false;
+    MSG msg;
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+        quitting_ = true;
+        return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+std::uint32_t Win32Platform::nowMs() { return GetTickCount(); }
+
+TimerId Win32Platform::startTimer(unsigned intervalMs, std::function<void()> tick) {
+    const TimerId id = nextTimerId_++;
+    if (!appWindow_ || SetTimer(appWindow_, id, intervalMs, nullptr) == 0) return 0;
+    timers_.emplace(id, std::move(tick));
+    return id;
+}
+
+void Win32Platform::stopTimer(TimerId timer) {
+    if (timers_.erase(timer) > 0) KillTimer(appWindow_, timer);
+}
+
+void Win32Platform::onTimer(UINT_PTR timer) {
+    const auto it = timers_.find(static_cast<TimerId>(timer));
+    if (it == timers_.end()) return;
+    const std::function<void()> tick = it->second;
+    tick();
+}
+
+std::string Win32Platform::executablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return toUtf8(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<Platform> createPlatform(std::string& whyNot) {
+    auto platform = std::make_unique<win32::Win32Platform>();
+    if (!platform->applicationWindow()) {
+        whyNot = "cannot create the application window (Win32 error " + std::to_string(GetLastError()) + ")";
+        return nullptr;
+    }
+    return platform;
+}
+
+}  // namespace platform

@@ -1,0 +1,234 @@
+// Win32 backend: windows of the three kinds, their geometry, stacking,
+// region and painting.
+//
+// Features: Tool (WS_EX_TOOLWINDOW caption with a close button only, owned by
+// the application window), Popup (borderless) and Dialog (owned, captioned);
+// topmost on and off with SetWindowPos; the frame measured from the real
+// window, so that it is right at any DPI; CreatePolygonRgn(ALTERNATE) with
+// SetWindowRgn; present() through the window's own DIB section.
+//
+// Quirks: destroying an owner destroys its owned windows with it, so a window
+// may already be gone when destroyWindow() reaches it (hwnd is null then).
+// Wine 8.0 leaves an owned window topmost after HWND_NOTOPMOST.
+#include "platform/win32/win32_platform.hpp"
+
+#include <algorithm>
+
+#include "platform/win32/unicode.hpp"
+
+namespace platform::win32 {
+
+namespace {
+
+struct Styles {
+    DWORD style;
+    DWORD exStyle;
+};
+
+Styles stylesFor(const WindowSpec& spec) {
+    const DWORD topmost = spec.topmost ? WS_EX_TOPMOST : 0;
+    switch (spec.kind) {
+    case WindowKind::Tool:
+        return {WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW | topmost};
+    case WindowKind::Popup:
+        return {WS_POPUP, WS_EX_TOOLWINDOW | topmost};
+    case WindowKind::Dialog:
+        return {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | topmost};
+    }
+    return {WS_POPUP, topmost};
+}
+
+Insets measuredInsets(HWND hwnd) {
+    RECT outer{};
+    RECT client{};
+    POINT origin{0, 0};
+    if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
+        return {};
+    return {origin.x - outer.left, origin.y - outer.top, outer.right - (origin.x + client.right),
+            outer.bottom - (origin.y + client.bottom)};
+}
+
+void copyToDib(const Surface& surface, Rect area, DibBuffer& dib) {
+    for (int y = area.top; y < area.bottom(); ++y) {
+        const std::uint32_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width + area.left;
+        std::copy(from, from + area.width, dib.row(y) + area.left);
+    }
+}
+
+}  // namespace
+
+Win32Window* Win32Platform::find(WindowId window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+HWND Win32Platform::handleOf(WindowId window) {
+    const Win32Window* w = find(window);
+    return w ? w->hwnd : nullptr;
+}
+
+// Tool windows belong to the application window, which carries the taskbar
+// button; the others belong to the window named, or to the application.
+HWND Win32Platform::ownerFor(const WindowSpec& spec) {
+    HWND owner = spec.kind == WindowKind::Tool ? nullptr : handleOf(spec.owner);
+    return owner ? owner : appWindow_;
+}
+
+WindowId Win32Platform::createWindow(const WindowSpec& spec) {
+    auto window = std::make_unique<Win32Window>();
+    window->platform = this;
+    window->id = nextWindowId_++;
+    window->kind = spec.kind;
+    window->clientSize = spec.clientSize;
+
+    const Styles styles = stylesFor(spec);
+    RECT outer{0, 0, spec.clientSize.width, spec.clientSize.height};
+    AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+    const std::wstring title = toWide(spec.title);
+    HWND hwnd = CreateWindowExW(styles.exStyle, kWindowClass, title.c_str(), styles.style, 0, 0,
+                                outer.right - outer.left, outer.bottom - outer.top, ownerFor(spec), nullptr,
+                                instance_, window.get());
+    if (!hwnd) return 0;
+
+    if (!spec.iconResource.empty()) {
+        setIcons(hwnd, spec.iconResource);
+        if (spec.kind == WindowKind::Tool) setIcons(appWindow_, spec.iconResource);
+    }
+    if (spec.kind == WindowKind::Tool && mainWindow_ == 0) mainWindow_ = window->id;
+    const WindowId id = window->id;
+    windows_.emplace(id, std::move(window));
+    return id;
+}
+
+// Icons loaded with LR_SHARED belong to the system and are never destroyed.
+void Win32Platform::setIcons(HWND hwnd, const std::string& resourceName) {
+    const std::wstring name = toWide(resourceName);
+    const auto load = [&](int widthMetric, int heightMetric) {
+        return LoadImageW(instance_, name.c_str(), IMAGE_ICON, GetSystemMetrics(widthMetric),
+                          GetSystemMetrics(heightMetric), LR_SHARED);
+    };
+    if (HANDLE bigIcon = load(SM_CXICON, SM_CYICON))
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (HANDLE smallIcon = load(SM_CXSMICON, SM_CYSMICON))
+        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+}
+
+void Win32Platform::destroyWindow(WindowId window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    if (it->second->hwnd) DestroyWindow(it->second->hwnd);
+    windows_.erase(it);
+    if (mainWindow_ == window) mainWindow_ = 0;
+}
+
+void Win32Platform::showWindow(WindowId window) {
+    Win32Window* w = find(window);
+    if (!w || !w->hwnd) return;
+    if (w->kind == WindowKind::Tool) showApplicationWindow();
+    ShowWindow(w->hwnd, w->kind == WindowKind::Popup ? SW_SHOWNA : SW_SHOW);
+}
+
+void Win32Platform::hideWindow(WindowId window) {
+    if (HWND hwnd = handleOf(window)) ShowWindow(hwnd, SW_HIDE);
+}
+
+void Win32Platform::moveWindow(WindowId window, Point outerTopLeft) {
+    if (HWND hwnd = handleOf(window))
+        SetWindowPos(hwnd, nullptr, outerTopLeft.x, outerTopLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Platform::setClientSize(WindowId window, Size size) {
+    Win32Window* w = find(window);
+    if (!w || !w->hwnd) return;
+    w->clientSize = size;
+    resizeToClient(*w);
+}
+
+// Keeps the outer top-left: only the right and bottom edges move.
+void Win32Platform::resizeToClient(Win32Window& window) {
+    const Insets in = measuredInsets(window.hwnd);
+    SetWindowPos(window.hwnd, nullptr, 0, 0, window.clientSize.width + in.left + in.right,
+                 window.clientSize.height + in.top + in.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Insets Win32Platform::frameInsets(WindowId window) {
+    HWND hwnd = handleOf(window);
+    return hwnd ? measuredInsets(hwnd) : Insets{};
+}
+
+Point Win32Platform::clientOrigin(WindowId window) {
+    POINT origin{0, 0};
+    if (HWND hwnd = handleOf(window)) ClientToScreen(hwnd, &origin);
+    return {origin.x, origin.y};
+}
+
+void Win32Platform::setTopmost(WindowId window, bool topmost) {
+    if (HWND hwnd = handleOf(window))
+        SetWindowPos(hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Platform::setEnabled(WindowId window, bool enabled) {
+    if (HWND hwnd = handleOf(window)) EnableWindow(hwnd, enabled);
+}
+
+void Win32Platform::activate(WindowId window) {
+    HWND hwnd = handleOf(window);
+    if (!hwnd) return;
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+}
+
+void Win32Platform::setTitle(WindowId window, const std::string& title) {
+    if (HWND hwnd = handleOf(window)) SetWindowTextW(hwnd, toWide(title).c_str());
+}
+
+// The taskbar button is the application window's, whichever window asks.
+void Win32Platform::setTaskbarName(WindowId, const std::string& name) {
+    SetWindowTextW(appWindow_, toWide(name).c_str());
+}
+
+// No points remove the region. Coordinates are relative to the outer top-left,
+// which for a borderless popup is the client's. Once set, the region is the system's.
+void Win32Platform::setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) {
+    HWND hwnd = handleOf(window);
+    if (!hwnd) return;
+    if (evenOddPolygon.empty()) {
+        SetWindowRgn(hwnd, nullptr, TRUE);
+        return;
+    }
+    std::vector<POINT> points;
+    points.reserve(evenOddPolygon.size());
+    for (const Point& p : evenOddPolygon) points.push_back({p.x, p.y});
+    HRGN region = CreatePolygonRgn(points.data(), static_cast<int>(points.size()), ALTERNATE);
+    if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
+}
+
+void Win32Platform::present(WindowId window, const Surface& surface, Rect dirty) {
+    Win32Window* w = find(window);
+    const Size size{surface.width, surface.height};
+    if (!w || !w->hwnd || surface.pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
+    Rect area = intersect(dirty, {0, 0, size.width, size.height});
+    if (w->pixels.size() != size) {
+        if (!w->pixels.create(size)) return;
+        area = {0, 0, size.width, size.height};   // a new buffer holds nothing yet
+    }
+    if (area.empty()) return;
+    copyToDib(surface, area, w->pixels);
+    HDC dc = GetDC(w->hwnd);
+    BitBlt(dc, area.left, area.top, area.width, area.height, w->pixels.dc(), area.left, area.top, SRCCOPY);
+    ReleaseDC(w->hwnd, dc);
+}
+
+void Win32Platform::onPaint(Win32Window& window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window.hwnd, &paint);
+    const RECT& r = paint.rcPaint;
+    if (window.pixels.dc())
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, window.pixels.dc(), r.left, r.top, SRCCOPY);
+    else
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(window.hwnd, &paint);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,143 @@
+// X11 backend: the clipboard, as owner of the CLIPBOARD selection, in three
+// steps: take ownership, answer requests, hand over at exit.
+//
+// Features: TARGETS, TIMESTAMP, UTF8_STRING, TEXT (answered as UTF-8) and
+// STRING (Latin-1); every other target is refused; a clipboard manager gets
+// the text at exit through SAVE_TARGETS.
+//
+// Quirks: ownership needs a real server timestamp, not CurrentTime; one comes
+// from the PropertyNotify of a zero-length append to our own window. Ownership
+// is confirmed by reading the owner back, since another client may have won.
+// Requests from obsolete clients name no property: the answer goes into the
+// property named like the target. Text that does not fit into one request is
+// refused rather than sent incrementally (the program copies seven characters).
+// A requestor that vanished makes our reply fail with an X error, which is
+// recorded and ignored.
+#include "platform/x11/x11_platform.hpp"
+
+#include <X11/Xatom.h>
+
+#include <chrono>
+
+#include "platform/x11/latin1.hpp"
+
+namespace platform::x11 {
+namespace {
+
+constexpr int kTimestampWaitMs = 500;
+constexpr auto kHandOverLimit = std::chrono::seconds(2);
+
+struct PropertyOf {
+    Window window;
+    Atom property;
+};
+
+Bool isPropertyNotify(Display*, XEvent* event, XPointer arg) {
+    const auto* wanted = reinterpret_cast<const PropertyOf*>(arg);
+    return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
+           event->xproperty.atom == wanted->property;
+}
+
+Bool isSelectionNotify(Display*, XEvent* event, XPointer arg) {
+    return event->type == SelectionNotify && event->xselection.selection == *reinterpret_cast<Atom*>(arg);
+}
+
+}  // namespace
+
+// A server timestamp, from the PropertyNotify of an append of nothing.
+Time X11Platform::serverTime(Window xid) {
+    PropertyOf wanted{xid, atoms_.TINTARA_TIMESTAMP_PROBE};
+    XChangeProperty(display_, xid, wanted.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimestampWaitMs);
+    XEvent event;
+    while (!connectionLost_ && std::chrono::steady_clock::now() < deadline) {
+        if (XCheckIfEvent(display_, &event, isPropertyNotify, reinterpret_cast<XPointer>(&wanted)))
+            return event.xproperty.time;
+        waitReadable(10);
+    }
+    return lastEventTime_;
+}
+
+bool X11Platform::setClipboardText(WindowId, const std::string& text) {
+    clipboardText_ = text;
+    clipboardSince_ = serverTime(selectionWindow_);
+    XSetSelectionOwner(display_, atoms_.CLIPBOARD, selectionWindow_, clipboardSince_);
+    ownsClipboard_ = XGetSelectionOwner(display_, atoms_.CLIPBOARD) == selectionWindow_;
+    return ownsClipboard_;
+}
+
+void X11Platform::onSelectionRequest(XEvent& e) {
+    const XSelectionRequestEvent& request = e.xselectionrequest;
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display_;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = None;
+    if (answerSelectionRequest(request))
+        reply.property = request.property != None ? request.property : request.target;
+    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+}
+
+// Writes the answer into the requestor's property; false when it is refused.
+bool X11Platform::answerSelectionRequest(const XSelectionRequestEvent& request) {
+    if (!ownsClipboard_ || request.selection != atoms_.CLIPBOARD || request.owner != selectionWindow_)
+        return false;
+    if (request.time != CurrentTime && request.time < clipboardSince_) return false;
+    const Atom property = request.property != None ? request.property : request.target;
+    auto put = [&](Atom type, int format, const void* data, std::size_t count) {
+        XChangeProperty(display_, request.requestor, property, type, format, PropModeReplace,
+                        static_cast<const unsigned char*>(data), static_cast<int>(count));
+        return true;
+    };
+    // Room for the reply within one request, leaving space for the request header.
+    const std::size_t maxBytes = static_cast<std::size_t>(XMaxRequestSize(display_)) * 4 - 64;
+    if (request.target == atoms_.TARGETS) {
+        const long targets[] = {static_cast<long>(atoms_.TARGETS), static_cast<long>(atoms_.TIMESTAMP),
+                                static_cast<long>(atoms_.UTF8_STRING), static_cast<long>(XA_STRING),
+                                static_cast<long>(atoms_.TEXT)};
+        return put(XA_ATOM, 32, targets, std::size(targets));
+    }
+    if (request.target == atoms_.TIMESTAMP) {
+        const long since = static_cast<long>(clipboardSince_);
+        return put(atoms_.INTEGER, 32, &since, 1);
+    }
+    if (request.target == atoms_.UTF8_STRING || request.target == atoms_.TEXT) {
+        if (clipboardText_.size() > maxBytes) return false;
+        return put(atoms_.UTF8_STRING, 8, clipboardText_.data(), clipboardText_.size());
+    }
+    if (request.target == XA_STRING) {
+        const std::string latin1 = utf8ToLatin1(clipboardText_);
+        if (latin1.size() > maxBytes) return false;
+        return put(XA_STRING, 8, latin1.data(), latin1.size());
+    }
+    return false;
+}
+
+void X11Platform::onSelectionClear(XEvent& e) {
+    if (e.xselectionclear.selection == atoms_.CLIPBOARD) ownsClipboard_ = false;
+}
+
+// At exit: a clipboard manager, if one runs, takes a copy; until it answers
+// (or the time limit passes) the text is still served, to it among others.
+void X11Platform::handOverClipboard() {
+    if (!ownsClipboard_ || XGetSelectionOwner(display_, atoms_.CLIPBOARD_MANAGER) == None) return;
+    XConvertSelection(display_, atoms_.CLIPBOARD_MANAGER, atoms_.SAVE_TARGETS, None, selectionWindow_,
+                      clipboardSince_);
+    const auto deadline = std::chrono::steady_clock::now() + kHandOverLimit;
+    Atom manager = atoms_.CLIPBOARD_MANAGER;
+    XEvent event;
+    while (!connectionLost_ && std::chrono::steady_clock::now() < deadline) {
+        if (XCheckIfEvent(display_, &event, isSelectionNotify, reinterpret_cast<XPointer>(&manager))) return;
+        while (!connectionLost_ && XPending(display_) > 0) {
+            XNextEvent(display_, &event);
+            if (event.type == SelectionRequest) onSelectionRequest(event);
+            if (event.type == SelectionNotify && event.xselection.selection == manager) return;
+        }
+        waitReadable(20);
+    }
+}
+
+}  // namespace platform::x11

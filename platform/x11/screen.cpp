@@ -1,0 +1,151 @@
+// X11 backend: the screen and the pointer.
+//
+// Features: readScreen() from the root window, the virtual desktop and the
+// RandR monitor of a window, the pointer position, ARGB cursors from the
+// embedded .cur resources.
+//
+// Quirks: XGetImage raises BadMatch for any rectangle not wholly inside the
+// root, so only the intersection is read and the rest stays black. Depth 24
+// comes back as 32 bits per pixel in the server's byte order: pixels are
+// decoded by the image's own masks. XQueryPointer returns False when the
+// pointer is on another X screen. During a grab the grab's cursor wins over
+// the window's, so a cursor change is applied to both.
+#include "platform/x11/x11_platform.hpp"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "resources/codec.hpp"
+#include "resources/resources.hpp"
+
+namespace platform::x11 {
+namespace {
+
+Rect intersect(Rect a, Rect b) {
+    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
+    const int right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+PixelLayout layoutOf(const XImage& image) {
+    auto channel = [](unsigned long mask) {
+        ChannelLayout c{mask, std::countr_zero(mask), std::popcount(mask)};
+        return mask ? c : ChannelLayout{};
+    };
+    return {channel(image.red_mask), channel(image.green_mask), channel(image.blue_mask), 0};
+}
+
+bool isPlainXrgb(const XImage& image) {
+    constexpr int kNativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image.bits_per_pixel == 32 && image.byte_order == kNativeOrder &&
+           image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
+}
+
+std::uint8_t premultiply(std::uint32_t channel, std::uint32_t alpha) {
+    return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+}
+
+Cursor cursorFromImage(Display* display, const resources::Image& source) {
+    XcursorImage* image = XcursorImageCreate(source.width, source.height);
+    if (!image) return None;
+    image->xhot = static_cast<XcursorDim>(source.hotspotX);
+    image->yhot = static_cast<XcursorDim>(source.hotspotY);
+    for (std::size_t i = 0; i < source.argb.size(); ++i) {
+        const std::uint32_t p = source.argb[i], a = p >> 24;
+        image->pixels[i] = a << 24 | std::uint32_t{premultiply((p >> 16) & 0xFF, a)} << 16 |
+                           std::uint32_t{premultiply((p >> 8) & 0xFF, a)} << 8 | premultiply(p & 0xFF, a);
+    }
+    const Cursor cursor = XcursorImageLoadCursor(display, image);
+    XcursorImageDestroy(image);
+    return cursor;
+}
+
+}  // namespace
+
+PointerResult X11Platform::cursorPos() {
+    Window rootReturn = None, child = None;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask))
+        return {false, {}, OsError{0, "the pointer is on another X screen"}};
+    return {true, {rootX, rootY}, {}};
+}
+
+CursorId X11Platform::loadCursor(const std::string& resourceName) {
+    if (auto known = cursorsByName_.find(resourceName); known != cursorsByName_.end()) return known->second;
+    const std::vector<resources::Image> images = resources::decodeIconGroup(resources::find(resourceName));
+    if (images.empty()) return 0;
+    const Cursor cursor = cursorFromImage(display_, images.front());
+    if (cursor == None) return 0;
+    cursors_.push_back(cursor);
+    const auto id = static_cast<CursorId>(cursors_.size());
+    cursorsByName_[resourceName] = id;
+    return id;
+}
+
+void X11Platform::setCursor(CursorId cursor) {
+    currentCursor_ = cursor >= 1 && cursor <= cursors_.size() ? cursors_[cursor - 1] : None;
+    for (const auto& [id, w] : windows_) XDefineCursor(display_, w.xid, currentCursor_);
+    if (captureWindow_ != 0)
+        XChangeActivePointerGrab(display_, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                               EnterWindowMask | LeaveWindowMask,
+                                 currentCursor_, CurrentTime);
+}
+
+void X11Platform::readScreen(Rect r, std::uint32_t* out) {
+    if (r.empty()) return;
+    std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
+    const Rect inside = intersect(r, virtualDesktop());
+    if (inside.empty()) return;
+    XImage* image = XGetImage(display_, root_, inside.left, inside.top, static_cast<unsigned>(inside.width),
+                              static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
+    if (!image) return;
+    const std::size_t offset = static_cast<std::size_t>(inside.top - r.top) * r.width + (inside.left - r.left);
+    decodeImage(*image, out + offset, r.width);
+    XDestroyImage(image);
+}
+
+void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {
+    const bool plain = isPlainXrgb(image);
+    const PixelLayout layout = layoutOf(image);
+    for (int y = 0; y < image.height; ++y) {
+        std::uint32_t* row = out + static_cast<std::size_t>(y) * outStride;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
+        for (int x = 0; x < image.width; ++x)
+            row[x] = plain ? source[x] & 0xFFFFFFu : decodePixel(XGetPixel(&image, x, y), layout);
+    }
+}
+
+Rect X11Platform::virtualDesktop() {
+    Window rootReturn = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    // Asked each time: RandR can resize the root while the program runs.
+    XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
+    return {0, 0, static_cast<int>(width), static_cast<int>(height)};
+}
+
+Rect X11Platform::monitorOf(WindowId window) {
+    const Rect desktop = virtualDesktop();
+    const X11Window* w = find(window);
+    if (!w) return desktop;
+    const Point origin = clientOrigin(window);
+    const Point centre{origin.x + w->size.width / 2, origin.y + w->size.height / 2};
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+    Rect found = desktop;
+    for (int i = 0; i < count; ++i) {
+        const Rect m{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+        if (m.contains(centre)) {
+            found = m;
+            break;
+        }
+    }
+    if (monitors) XRRFreeMonitors(monitors);
+    return found;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,382 @@
+// X11 backend: windows, their window-manager hints, placement and drawing.
+//
+// Features: the three window kinds (tool window, borderless popup, modal
+// dialog), show/hide, move/resize with fixed size hints, frame insets, always
+// on top, enable, activate, title and icon names, _NET_WM_ICON, XShape regions,
+// present() of a surface rectangle.
+//
+// Quirks: openbox re-centres a window without PPosition|USPosition, so a
+// window the program places carries them; placement uses StaticGravity so that
+// the position asked for is the client's, computed from the frame extents the
+// window manager reports (asked for before mapping with
+// _NET_REQUEST_FRAME_EXTENTS). _NET_WM_STATE is ours to write only while the
+// window is unmapped; afterwards changes go to the window manager as client
+// messages. Without a window manager nothing keeps a window on top: it is raised.
+// Format-32 property data is an array of C long.
+#include "platform/x11/x11_platform.hpp"
+
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <thread>
+
+#include "platform/x11/latin1.hpp"
+#include "resources/codec.hpp"
+#include "resources/resources.hpp"
+
+namespace platform::x11 {
+namespace {
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | FocusChangeMask |
+                            StructureNotifyMask | PropertyChangeMask;
+
+// _MOTIF_WM_HINTS fields and bits.
+constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
+constexpr long kMotifMove = 4, kMotifClose = 32;
+constexpr long kMotifBorder = 2, kMotifTitle = 8;
+
+constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(300);
+constexpr auto kFrameExtentsPollStep = std::chrono::milliseconds(5);
+
+std::vector<long> iconProperty(const std::vector<resources::Image>& images) {
+    std::vector<long> data;
+    for (const resources::Image& image : images) {
+        data.push_back(image.width);
+        data.push_back(image.height);
+        for (std::uint32_t argb : image.argb) data.push_back(static_cast<long>(argb));
+    }
+    return data;
+}
+
+std::string hostName() {
+    std::array<char, 256> name{};
+    if (gethostname(name.data(), name.size() - 1) != 0) return {};
+    return name.data();
+}
+
+}  // namespace
+
+X11Window* X11Platform::find(WindowId window) {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowId X11Platform::idOf(Window xid) const {
+    for (const auto& [id, w] : windows_)
+        if (w.xid == xid) return id;
+    return 0;
+}
+
+WindowId X11Platform::createWindow(const WindowSpec& spec) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = encodePixel(0xC0C0C0, layout_);
+    attributes.border_pixel = 0;
+    attributes.event_mask = kEventMask;
+    attributes.cursor = currentCursor_;
+    X11Window w;
+    w.kind = spec.kind;
+    w.owner = spec.owner;
+    w.size = {std::max(1, spec.clientSize.width), std::max(1, spec.clientSize.height)};
+    w.topmost = spec.topmost;
+    w.xid = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(w.size.width),
+                          static_cast<unsigned>(w.size.height), 0, depth_, InputOutput, visual_,
+                          CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
+    writeHints(w, spec);
+    const WindowId id = nextWindowId_++;
+    windows_[id] = w;
+    return id;
+}
+
+// Every hint a window carries from its creation, in one place.
+void X11Platform::writeHints(X11Window& w, const WindowSpec& spec) {
+    setTextProperty(w.xid, XA_WM_NAME, atoms_._NET_WM_NAME, spec.title);
+
+    std::string resName = "tintara", resClass = "Tintara";
+    XClassHint classHint{resName.data(), resClass.data()};
+    XSetClassHint(display_, w.xid, &classHint);
+
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = w.kind == WindowKind::Popup ? False : True;   // the frame never takes focus
+    wmHints.initial_state = NormalState;
+    XSetWMHints(display_, w.xid, &wmHints);
+
+    Atom protocols[] = {atoms_.WM_DELETE_WINDOW};
+    XSetWMProtocols(display_, w.xid, protocols, 1);
+
+    // _NET_WM_PID is only meaningful together with WM_CLIENT_MACHINE.
+    const long pid = getpid();
+    XChangeProperty(display_, w.xid, atoms_._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    const std::string host = hostName();
+    XChangeProperty(display_, w.xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host.data()), static_cast<int>(host.size()));
+
+    if (w.kind == WindowKind::Tool)
+        setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_UTILITY});
+    if (w.kind == WindowKind::Dialog)
+        setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_DIALOG});
+    if (const X11Window* owner = find(w.owner); owner && w.kind == WindowKind::Dialog)
+        XSetTransientForHint(display_, w.xid, owner->xid);
+
+    writeMotifHints(w.xid, w.kind);
+    writeSizeHints(w);
+    writeInitialState(w);
+    if (!spec.iconResource.empty()) writeIcon(w.xid, spec.iconResource);
+}
+
+void X11Platform::writeMotifHints(Window xid, WindowKind kind) {
+    // flags, functions, decorations, input mode, status
+    std::array<long, 5> hints{kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
+                              kMotifBorder | kMotifTitle, 0, 0};
+    if (kind == WindowKind::Popup) hints = {kMotifDecorations, 0, 0, 0, 0};
+    XChangeProperty(display_, xid, atoms_._MOTIF_WM_HINTS, atoms_._MOTIF_WM_HINTS, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(hints.data()), 5);
+}
+
+// Fixed size (min = max); StaticGravity makes positions the client's own.
+void X11Platform::writeSizeHints(const X11Window& w) {
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize | PWinGravity;
+    if (w.placedByProgram) hints.flags |= PPosition | USPosition;
+    hints.min_width = hints.max_width = w.size.width;
+    hints.min_height = hints.max_height = w.size.height;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(display_, w.xid, &hints);
+}
+
+// The state the window manager reads when the window is mapped.
+void X11Platform::writeInitialState(const X11Window& w) {
+    std::vector<Atom> state;
+    if (w.topmost || w.kind == WindowKind::Dialog) state.push_back(atoms_._NET_WM_STATE_ABOVE);
+    if (w.kind == WindowKind::Dialog) state.push_back(atoms_._NET_WM_STATE_MODAL);
+    if (w.kind == WindowKind::Popup) {
+        state.push_back(atoms_._NET_WM_STATE_SKIP_TASKBAR);
+        state.push_back(atoms_._NET_WM_STATE_SKIP_PAGER);
+    }
+    setAtomProperty(w.xid, atoms_._NET_WM_STATE, state);
+}
+
+void X11Platform::writeIcon(Window xid, const std::string& resourceName) {
+    const std::vector<long> data = iconProperty(resources::decodeIconGroup(resources::find(resourceName)));
+    if (data.empty()) return;
+    XChangeProperty(display_, xid, atoms_._NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+void X11Platform::setAtomProperty(Window xid, Atom property, const std::vector<Atom>& values) {
+    const std::vector<long> data(values.begin(), values.end());
+    XChangeProperty(display_, xid, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+// The ICCCM property in Latin-1, the EWMH one in UTF-8.
+void X11Platform::setTextProperty(Window xid, Atom latin1Property, Atom utf8Property,
+                                  const std::string& utf8) {
+    const std::string latin1 = utf8ToLatin1(utf8);
+    XChangeProperty(display_, xid, latin1Property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+    XChangeProperty(display_, xid, utf8Property, atoms_.UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+}
+
+void X11Platform::destroyWindow(WindowId window) {
+    X11Window* w = find(window);
+    if (!w) return;
+    if (captureWindow_ == window) releaseCapture();
+    XDestroyWindow(display_, w->xid);
+    windows_.erase(window);
+}
+
+void X11Platform::showWindow(WindowId window) {
+    X11Window* w = find(window);
+    if (!w || w->mapped) return;
+    writeInitialState(*w);
+    XMapRaised(display_, w->xid);
+    w->mapped = true;
+}
+
+void X11Platform::hideWindow(WindowId window) {
+    X11Window* w = find(window);
+    if (!w || !w->mapped) return;
+    // Withdrawn, not just unmapped: the window manager forgets it until the next show.
+    XWithdrawWindow(display_, w->xid, screen_);
+    w->mapped = false;
+}
+
+void X11Platform::moveWindow(WindowId window, Point outerTopLeft) {
+    X11Window* w = find(window);
+    if (!w) return;
+    const Insets insets = frameInsets(window);
+    if (!w->placedByProgram) {
+        w->placedByProgram = true;
+        writeSizeHints(*w);
+    }
+    XMoveWindow(display_, w->xid, outerTopLeft.x + insets.left, outerTopLeft.y + insets.top);
+}
+
+void X11Platform::setClientSize(WindowId window, Size size) {
+    X11Window* w = find(window);
+    if (!w || size.width <= 0 || size.height <= 0) return;
+    w->size = size;
+    // The hints first: the window manager would clamp the new size to the old ones.
+    writeSizeHints(*w);
+    XResizeWindow(display_, w->xid, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+}
+
+std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display_, xid, atoms_._NET_FRAME_EXTENTS, 0, 4, False,
+                                          XA_CARDINAL, &type, &format, &count, &after, &data);
+    std::optional<Insets> insets;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);   // left, right, top, bottom
+        insets = Insets{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                        static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return insets;
+}
+
+Insets X11Platform::frameInsets(WindowId window) {
+    X11Window* w = find(window);
+    if (!w) return {};
+    if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
+    if (w->insets) return *w->insets;
+    w->insets = Insets{};
+    if (!hasWindowManager()) return *w->insets;
+    sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+    while (std::chrono::steady_clock::now() < deadline && !connectionLost_) {
+        if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
+        std::this_thread::sleep_for(kFrameExtentsPollStep);
+    }
+    return *w->insets;
+}
+
+Point X11Platform::clientOrigin(WindowId window) {
+    X11Window* w = find(window);
+    if (!w) return {};
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(display_, w->xid, root_, 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void X11Platform::sendToRoot(Window xid, Atom type, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+bool X11Platform::hasWindowManager() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, root_, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW,
+                       &type, &format, &count, &after, &data);
+    const bool present = type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return present;
+}
+
+void X11Platform::setTopmost(WindowId window, bool topmost) {
+    X11Window* w = find(window);
+    if (!w) return;
+    w->topmost = topmost;
+    if (!w->mapped) {
+        writeInitialState(*w);
+    } else if (hasWindowManager()) {
+        // data: action, first property, second property, source (1: application)
+        sendToRoot(w->xid, atoms_._NET_WM_STATE,
+                   {topmost ? kNetWmStateAdd : kNetWmStateRemove,
+                    static_cast<long>(atoms_._NET_WM_STATE_ABOVE), 0, kSourceApplication, 0});
+    } else if (topmost) {
+        XRaiseWindow(display_, w->xid);
+    }
+}
+
+void X11Platform::setEnabled(WindowId window, bool enabled) {
+    if (X11Window* w = find(window)) w->enabled = enabled;
+}
+
+void X11Platform::activate(WindowId window) {
+    X11Window* w = find(window);
+    if (!w || !w->mapped) return;
+    if (hasWindowManager()) {
+        sendToRoot(w->xid, atoms_._NET_ACTIVE_WINDOW,
+                   {kSourceApplication, static_cast<long>(lastEventTime_), 0, 0, 0});
+    } else {
+        XRaiseWindow(display_, w->xid);
+        XSetInputFocus(display_, w->xid, RevertToParent, CurrentTime);
+    }
+}
+
+void X11Platform::setTitle(WindowId window, const std::string& title) {
+    if (X11Window* w = find(window)) setTextProperty(w->xid, XA_WM_NAME, atoms_._NET_WM_NAME, title);
+}
+
+void X11Platform::setTaskbarName(WindowId window, const std::string& name) {
+    if (X11Window* w = find(window))
+        setTextProperty(w->xid, XA_WM_ICON_NAME, atoms_._NET_WM_ICON_NAME, name);
+}
+
+void X11Platform::setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) {
+    X11Window* w = find(window);
+    int eventBase = 0, errorBase = 0;
+    if (!w || !XShapeQueryExtension(display_, &eventBase, &errorBase)) return;
+    if (evenOddPolygon.empty()) {
+        XShapeCombineMask(display_, w->xid, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    std::vector<XPoint> points;
+    for (Point p : evenOddPolygon) points.push_back({static_cast<short>(p.x), static_cast<short>(p.y)});
+    Region region = XPolygonRegion(points.data(), static_cast<int>(points.size()), EvenOddRule);
+    XShapeCombineRegion(display_, w->xid, ShapeBounding, 0, 0, region, ShapeSet);
+    XDestroyRegion(region);
+}
+
+void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
+    X11Window* w = find(window);
+    if (!w) return;
+    const int left = std::max(0, dirty.left), top = std::max(0, dirty.top);
+    const int right = std::min({dirty.right(), surface.width, w->size.width});
+    const int bottom = std::min({dirty.bottom(), surface.height, w->size.height});
+    if (right <= left || bottom <= top) return;
+    const int width = right - left, height = bottom - top;
+    presentBuffer_.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            presentBuffer_[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint32_t>(encodePixel(surface.at(left + x, top + y), layout_));
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                 reinterpret_cast<char*>(presentBuffer_.data()),
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    if (!image) return;
+    // The buffer holds native 32-bit words; Xlib swaps if the server wants the other order.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    XPutImage(display_, w->xid, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    image->data = nullptr;   // the buffer is ours, not Xlib's to free
+    XDestroyImage(image);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,262 @@
+// X11 backend: start-up, shutdown, the event loop and timers.
+//
+// Features: createPlatform(), dispatch() waiting in poll() on the connection
+// with the nearest timer deadline, timers, a monotonic clock, the event
+// dispatch table, system colours, text through FreeType, the executable path.
+//
+// Quirks: Xlib's default error handler exits on any protocol error and its
+// default I/O error handler exits when the server goes away. Protocol errors are
+// recorded instead (a stale requestor window in a clipboard request must not
+// end the program), and libX11 1.8's XSetIOErrorExitHandler lets a lost
+// connection end dispatch() with false instead of exit().
+#include "platform/x11/x11_platform.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/x11/system_colours.hpp"
+
+namespace platform::x11 {
+namespace {
+
+X11Platform* g_connectionOwner = nullptr;
+
+int recordProtocolError(Display*, XErrorEvent*) {
+    // Errors are expected (a clipboard requestor that vanished, a window
+    // destroyed by the server); none of them is fatal for the program.
+    return 0;
+}
+
+int ignoreIoError(Display*) { return 0; }
+
+void onConnectionLost(Display*, void*) {
+    if (g_connectionOwner) g_connectionOwner->markConnectionLost();
+}
+
+ChannelLayout channelOf(unsigned long mask) {
+    ChannelLayout c;
+    c.mask = mask;
+    if (mask == 0) return c;
+    while (((mask >> c.shift) & 1u) == 0) ++c.shift;
+    while (((mask >> (c.shift + c.bits)) & 1u) != 0) ++c.bits;
+    return c;
+}
+
+PixelLayout layoutOf(const Visual& visual, int depth) {
+    PixelLayout layout{channelOf(visual.red_mask), channelOf(visual.green_mask),
+                       channelOf(visual.blue_mask), 0};
+    const unsigned long depthBits = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
+    layout.alwaysSet = depthBits & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
+    return layout;
+}
+
+bool bitsPerPixelIs32(Display* display, int depth) {
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == depth) found = formats[i].bits_per_pixel == 32;
+    XFree(formats);
+    return found;
+}
+
+// An unmapped input-only window; PropertyChangeMask for the timestamp trick.
+Window createSelectionWindow(Display* display, Window root) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                         CWEventMask, &attributes);
+}
+
+std::string noDisplayMessage() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return "no X display: DISPLAY is not set";
+    return std::string("cannot open the X display \"") + name + "\"";
+}
+
+}  // namespace
+
+X11Platform::X11Platform(Display* display)
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)),
+      gc_(XCreateGC(display, root_, 0, nullptr)),
+      layout_(layoutOf(*visual_, depth_)),
+      startMs_(0),
+      selectionWindow_(createSelectionWindow(display, root_)) {
+    startMs_ = monotonicMs();
+    internAtoms(display_, atoms_);
+    g_connectionOwner = this;
+    XSetErrorHandler(recordProtocolError);
+    XSetIOErrorHandler(ignoreIoError);
+    XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
+}
+
+X11Platform::~X11Platform() {
+    if (!connectionLost_) {
+        handOverClipboard();
+        if (captureWindow_) XUngrabPointer(display_, CurrentTime);
+        for (auto& [id, w] : windows_) XDestroyWindow(display_, w.xid);
+        XDestroyWindow(display_, selectionWindow_);
+        for (Cursor c : cursors_) XFreeCursor(display_, c);
+        XFreeGC(display_, gc_);
+    }
+    XCloseDisplay(display_);
+    g_connectionOwner = nullptr;
+}
+
+const std::array<X11Platform::Handler, LASTEvent>& X11Platform::handlers() {
+    static const std::array<Handler, LASTEvent> table = [] {
+        std::array<Handler, LASTEvent> t{};
+        t[ButtonPress] = &X11Platform::onButton;
+        t[ButtonRelease] = &X11Platform::onButton;
+        t[MotionNotify] = &X11Platform::onMotion;
+        t[EnterNotify] = &X11Platform::onCrossing;
+        t[LeaveNotify] = &X11Platform::onCrossing;
+        t[KeyPress] = &X11Platform::onKeyPress;
+        t[FocusIn] = &X11Platform::onFocusChange;
+        t[FocusOut] = &X11Platform::onFocusChange;
+        t[Expose] = &X11Platform::onExposeEvent;
+        t[ClientMessage] = &X11Platform::onClientMessage;
+        t[UnmapNotify] = &X11Platform::onUnmap;
+        t[SelectionRequest] = &X11Platform::onSelectionRequest;
+        t[SelectionClear] = &X11Platform::onSelectionClear;
+        return t;
+    }();
+    return table;
+}
+
+void X11Platform::setSink(EventSink* sink) { sink_ = sink; }
+
+bool X11Platform::dispatch() {
+    if (connectionLost_) return false;
+    if (captureLostPending_) {
+        captureLostPending_ = false;
+        loseCapture();
+    }
+    if (!connectionLost_ && XPending(display_) == 0) waitForEventOrTimer();
+    fireDueTimers();
+    if (!connectionLost_) processPendingEvents();
+    return !connectionLost_;
+}
+
+void X11Platform::waitForEventOrTimer() {
+    int timeoutMs = -1;
+    if (!timers_.empty()) {
+        std::uint64_t nearest = UINT64_MAX;
+        for (const auto& [id, t] : timers_) nearest = std::min(nearest, t.dueMs);
+        const std::uint64_t now = monotonicMs();
+        timeoutMs = nearest <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(nearest - now, INT_MAX));
+    }
+    waitReadable(timeoutMs);
+}
+
+bool X11Platform::waitReadable(int timeoutMs) {
+    XFlush(display_);
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&fd, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+void X11Platform::fireDueTimers() {
+    const std::uint64_t now = monotonicMs();
+    std::vector<TimerId> due;
+    for (const auto& [id, t] : timers_)
+        if (t.dueMs <= now) due.push_back(id);
+    for (TimerId id : due) {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) continue;   // stopped by an earlier tick
+        it->second.dueMs = now + it->second.intervalMs;
+        // A copy: the tick may stop its own timer, which destroys the stored function.
+        const std::function<void()> tick = it->second.tick;
+        tick();
+    }
+}
+
+void X11Platform::processPendingEvents() {
+    while (!connectionLost_ && XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type < 0 || event.type >= LASTEvent) continue;
+        const Handler handler = handlers()[static_cast<std::size_t>(event.type)];
+        if (handler) (this->*handler)(event);
+    }
+}
+
+std::uint64_t X11Platform::monotonicMs() const {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint32_t X11Platform::nowMs() { return static_cast<std::uint32_t>(monotonicMs() - startMs_); }
+
+TimerId X11Platform::startTimer(unsigned intervalMs, std::function<void()> tick) {
+    const TimerId id = nextTimerId_++;
+    timers_[id] = Timer{intervalMs, monotonicMs() + intervalMs, std::move(tick)};
+    return id;
+}
+
+void X11Platform::stopTimer(TimerId timer) { timers_.erase(timer); }
+
+std::optional<std::uint32_t> X11Platform::systemColor(int index) { return classicSystemColour(index); }
+
+TextMetrics X11Platform::measureText(const FontSpec& font, const std::string& text) {
+    return text_.measure(font, text);
+}
+
+void X11Platform::drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
+                           const std::string& text, std::uint32_t rgb) {
+    text_.draw(surface, clip, topLeft, font, text, rgb);
+}
+
+std::optional<bool> X11Platform::chooseColor(WindowId, std::uint32_t&, std::array<std::uint32_t, 16>&) {
+    return std::nullopt;   // X11 has no standard colour dialog
+}
+
+bool X11Platform::messageBox(WindowId, const std::string&, const std::string&) {
+    return false;   // nor a standard message box
+}
+
+std::string X11Platform::executablePath() {
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path;
+}
+
+}  // namespace platform::x11
+
+namespace platform {
+
+std::unique_ptr<Platform> createPlatform(std::string& whyNot) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        whyNot = x11::noDisplayMessage();
+        return nullptr;
+    }
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (visual->c_class != TrueColor || !x11::bitsPerPixelIs32(display, depth)) {
+        XCloseDisplay(display);
+        whyNot = "the X display needs a TrueColor visual of depth 24 or 32";
+        return nullptr;
+    }
+    return std::make_unique<x11::X11Platform>(display);
+}
+
+}  // namespace platform

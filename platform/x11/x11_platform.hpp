@@ -1,0 +1,187 @@
+// The X11 backend's one class: Platform on Xlib. The work is split by feature
+// over several files (event loop and input, windows and hints, screen and
+// pointer, clipboard); they share the state declared here.
+//
+// Quirks handled across the files: Xlib's default error handlers exit the
+// program (both are replaced so that X errors are recorded and a lost
+// connection ends dispatch() instead); format-32 properties are arrays of C
+// long; XGetImage outside the root is fatal by default, so reads are clipped.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xcursor/Xcursor.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/freetype/text.hpp"
+#include "platform/platform.hpp"
+#include "platform/x11/atoms.hpp"
+#include "platform/x11/pixels.hpp"
+
+namespace platform::x11 {
+
+struct X11Window {
+    Window xid = None;
+    WindowKind kind = WindowKind::Tool;
+    WindowId owner = 0;
+    Size size;
+    bool topmost = false;
+    bool enabled = true;
+    bool mapped = false;
+    bool placedByProgram = false;   // moveWindow was called: the WM must not place it
+    std::optional<Insets> insets;   // the WM's frame extents, once known
+};
+
+struct Timer {
+    unsigned intervalMs = 0;
+    std::uint64_t dueMs = 0;
+    std::function<void()> tick;
+};
+
+class X11Platform final : public Platform {
+public:
+    explicit X11Platform(Display* display);
+    ~X11Platform() override;
+    X11Platform(const X11Platform&) = delete;
+    X11Platform& operator=(const X11Platform&) = delete;
+
+    void setSink(EventSink* sink) override;
+    bool dispatch() override;
+    std::uint32_t nowMs() override;
+
+    TimerId startTimer(unsigned intervalMs, std::function<void()> tick) override;
+    void stopTimer(TimerId timer) override;
+
+    WindowId createWindow(const WindowSpec& spec) override;
+    void destroyWindow(WindowId window) override;
+    void showWindow(WindowId window) override;
+    void hideWindow(WindowId window) override;
+    void moveWindow(WindowId window, Point outerTopLeft) override;
+    void setClientSize(WindowId window, Size size) override;
+    Insets frameInsets(WindowId window) override;
+    Point clientOrigin(WindowId window) override;
+    void setTopmost(WindowId window, bool topmost) override;
+    void setEnabled(WindowId window, bool enabled) override;
+    void activate(WindowId window) override;
+    void setTitle(WindowId window, const std::string& title) override;
+    void setTaskbarName(WindowId window, const std::string& name) override;
+    void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
+    void present(WindowId window, const Surface& surface, Rect dirty) override;
+
+    void setCapture(WindowId window) override;
+    void releaseCapture() override;
+    PointerResult cursorPos() override;
+    CursorId loadCursor(const std::string& resourceName) override;
+    void setCursor(CursorId cursor) override;
+
+    void readScreen(Rect r, std::uint32_t* out) override;
+    Rect virtualDesktop() override;
+    Rect monitorOf(WindowId window) override;
+
+    std::optional<std::uint32_t> systemColor(int index) override;
+
+    bool setClipboardText(WindowId owner, const std::string& text) override;
+
+    TextMetrics measureText(const FontSpec& font, const std::string& text) override;
+    void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
+                  const std::string& text, std::uint32_t rgb) override;
+
+    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
+                                    std::array<std::uint32_t, 16>& custom) override;
+    bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
+
+    std::string executablePath() override;
+
+    // Called by the I/O error exit handler: the server is gone.
+    void markConnectionLost() { connectionLost_ = true; }
+
+private:
+    using Handler = void (X11Platform::*)(XEvent&);
+    static const std::array<Handler, LASTEvent>& handlers();
+
+    // Event loop (x11_platform.cpp).
+    void waitForEventOrTimer();
+    void fireDueTimers();
+    void processPendingEvents();
+    bool waitReadable(int timeoutMs);
+    std::uint64_t monotonicMs() const;
+
+    // Event handlers (input.cpp).
+    void onButton(XEvent& e);
+    void onMotion(XEvent& e);
+    void onCrossing(XEvent& e);
+    void onKeyPress(XEvent& e);
+    void onFocusChange(XEvent& e);
+    void onExposeEvent(XEvent& e);
+    void onClientMessage(XEvent& e);
+    void onUnmap(XEvent& e);
+    void onSelectionRequest(XEvent& e);
+    void onSelectionClear(XEvent& e);
+    void loseCapture();
+    X11Window* inputWindow(Window xid, WindowId& id);
+
+    // Windows (windows.cpp).
+    X11Window* find(WindowId window);
+    WindowId idOf(Window xid) const;
+    void writeHints(X11Window& w, const WindowSpec& spec);
+    void writeSizeHints(const X11Window& w);
+    void writeInitialState(const X11Window& w);
+    void writeIcon(Window xid, const std::string& resourceName);
+    void writeMotifHints(Window xid, WindowKind kind);
+    void setAtomProperty(Window xid, Atom property, const std::vector<Atom>& values);
+    void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
+    std::optional<Insets> readFrameExtents(Window xid);
+    void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
+    bool hasWindowManager();
+
+    // Screen (screen.cpp).
+    void decodeImage(XImage& image, std::uint32_t* out, int outStride);
+
+    // Clipboard (clipboard.cpp).
+    Time serverTime(Window xid);
+    bool answerSelectionRequest(const XSelectionRequestEvent& request);
+    void handOverClipboard();
+
+    Display* display_;
+    int screen_;
+    Window root_;
+    Visual* visual_;
+    int depth_;
+    GC gc_;
+    Atoms atoms_;
+    PixelLayout layout_;
+    EventSink* sink_ = nullptr;
+    bool connectionLost_ = false;
+
+    std::map<WindowId, X11Window> windows_;
+    WindowId nextWindowId_ = 1;
+
+    std::map<TimerId, Timer> timers_;
+    TimerId nextTimerId_ = 1;
+    std::uint64_t startMs_;
+
+    Time lastEventTime_ = CurrentTime;
+    WindowId captureWindow_ = 0;
+    bool captureLostPending_ = false;
+
+    std::map<std::string, CursorId> cursorsByName_;
+    std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
+    Cursor currentCursor_ = None;
+
+    // The clipboard belongs to a private window, so that it outlives the
+    // program's own windows until it is handed over at exit.
+    Window selectionWindow_;
+    std::string clipboardText_;
+    bool ownsClipboard_ = false;
+    Time clipboardSince_ = CurrentTime;
+
+    std::vector<std::uint32_t> presentBuffer_;
+    FreeTypeText text_;
+};
+
+}  // namespace platform::x11

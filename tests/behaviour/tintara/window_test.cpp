@@ -1,0 +1,115 @@
+// The main window's own behaviour: collapse and expand, stay on top, the Tab
+// cycle, the error box, and the looks where the look is the behaviour.
+#include "fixture.hpp"
+
+namespace tintara::testing {
+namespace {
+
+using platform::Key;
+using platform::MouseButton;
+
+TEST_F(PickerTest, BtnGrowsTheWindowBy120AndBackKeepingItsCorner) {
+    const platform::Point corner = mainWindow().outerTopLeft;
+    clickOn(window->BTN);
+    EXPECT_EQ(window->BTN->Caption(), ">>");
+    EXPECT_EQ(mainWindow().clientSize, (platform::Size{344, 247}));
+    EXPECT_EQ(mainWindow().outerTopLeft, corner);
+    clickOn(window->BTN);
+    EXPECT_EQ(window->BTN->Caption(), "<<");
+    EXPECT_EQ(mainWindow().clientSize, (platform::Size{344, 127}));
+    EXPECT_EQ(mainWindow().outerTopLeft, corner);
+}
+
+TEST_F(PickerTest, TheLowerAreaIsOutsideTheCollapsedClientArea) {
+    vcl::TControl* bevel = window->FindComponent("Bevel1");
+    EXPECT_GE(bevel->Top(), window->ClientHeight());
+    EXPECT_GE(window->HHEX->Top(), window->ClientHeight());
+    clickOn(window->BTN);
+    EXPECT_LT(bevel->Top(), window->ClientHeight());
+    EXPECT_LT(window->FindComponent("SAVE1")->Top() + 25, window->ClientHeight());
+}
+
+TEST_F(PickerTest, TheStayOnTopImageTogglesTopmostWithoutMoving) {
+    const platform::Point corner = mainWindow().outerTopLeft;
+    const std::uint32_t loweredTopLeft = pixelAt(window->P1, 0, 0);
+    clickOn(window->IMG1);
+    EXPECT_EQ(window->P1->Tag, 0);
+    EXPECT_EQ(window->P1->BevelOuter, vcl::TBevelCut::bvRaised);
+    EXPECT_FALSE(mainWindow().topmost);
+    EXPECT_EQ(pixelAt(window->P1, 0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(pixelAt(window->P1, 21, 21), 0x00808080u);
+    clickOn(window->IMG1);
+    EXPECT_EQ(window->P1->Tag, 1);
+    EXPECT_TRUE(mainWindow().topmost);
+    EXPECT_EQ(pixelAt(window->P1, 0, 0), loweredTopLeft);
+    EXPECT_EQ(loweredTopLeft, 0x00808080u);
+    EXPECT_EQ(pixelAt(window->P1, 21, 21), 0x00FFFFFFu);
+    EXPECT_EQ(mainWindow().outerTopLeft, corner);
+}
+
+TEST_F(PickerTest, TabCyclesThroughSlidersAndEditsEvenWhenCollapsed) {
+    const std::vector<vcl::TWinControl*> cycle = {window->RSB, window->GSB, window->BSB, window->HHEX,
+                                                  window->HEX, window->R,   window->G,   window->B};
+    EXPECT_EQ(window->ActiveControl(), window->RSB);
+    for (std::size_t i = 1; i <= cycle.size(); ++i) {
+        os.key(Key::Tab);
+        EXPECT_EQ(window->ActiveControl(), cycle[i % cycle.size()]) << i;
+    }
+    os.key(Key::Tab, platform::kShift);
+    EXPECT_EQ(window->ActiveControl(), window->B);
+}
+
+TEST_F(PickerTest, ErrorsReachTheErrorBoxWithTheFullStopRule) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Zwischenablage kann nicht geöffnet werden", "Zwischenablage kann nicht geöffnet werden."},
+                          Case{"Fertig.", "Fertig."}, Case{"Achtung!", "Achtung!"}, Case{"", ""},
+                          Case{"Zeile\n", "Zeile\n"}}) {
+        window->BTN->OnClick = [&](vcl::TObject*) { throw vcl::Exception(c.message); };
+        clickOn(window->BTN);
+        ASSERT_FALSE(os.messageBoxes().empty());
+        EXPECT_EQ(os.messageBoxes().back().text, c.shown);
+        EXPECT_EQ(os.messageBoxes().back().caption, "tintara");
+    }
+    EXPECT_EQ(window->BTN->Caption(), "<<");
+}
+
+TEST_F(PickerTest, APointerReadFailureShowsTheSystemsError) {
+    os.failCursorPos(platform::OsError{5, "Zugriff verweigert"});
+    clickOn(window->IMG);
+    ASSERT_EQ(os.messageBoxes().size(), 1u);
+    EXPECT_EQ(os.messageBoxes()[0].text, "Win32-Fehler. Code: 5.\nZugriff verweigert.");
+    os.failCursorPos(platform::OsError{0, ""});
+    clickOn(window->IMG);
+    EXPECT_EQ(os.messageBoxes().back().text, "Eine Win32-API-Funktion ist fehlgeschlagen.");
+}
+
+TEST_F(PickerTest, C1CoversC2WhereTheyOverlap) {
+    for (int d : {16, 20, 27}) EXPECT_EQ(pixelAt(window->Panel1, d, d), 0x00FFFFFFu) << d;
+    EXPECT_EQ(pixelAt(window->Panel1, 28, 28), 0x00808080u);
+    EXPECT_EQ(pixelAt(window->Panel1, 35, 35), 0x00000000u);
+}
+
+TEST_F(PickerTest, AFlatButtonAtRestShowsWhatLiesBehindAndAnEdgeWhenHovered) {
+    EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00C0C0C0u);
+    EXPECT_EQ(pixelAt(window->BTN, 22, 14), 0x00C0C0C0u);
+    os.moveMouse(centreOf(window->BTN));
+    EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(pixelAt(window->BTN, 22, 14), 0x00808080u);
+    os.press(MouseButton::Left);
+    EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00808080u);
+    os.release(MouseButton::Left);
+    os.moveMouse({0, 0});
+    EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00C0C0C0u);
+}
+
+TEST_F(PickerTest, ClosingTheWindowEndsTheEventLoop) {
+    EXPECT_FALSE(app.Terminated());
+    os.closeWindow(window->windowId());
+    EXPECT_TRUE(app.Terminated());
+}
+
+}  // namespace
+}  // namespace tintara::testing

@@ -1,0 +1,34 @@
+# Fixture of the Win32 tests: cross-builds the probe for x86_64 (run under
+# wine64) and i686 (the release architecture, only inspected), and creates a
+# Wine prefix for the tests to copy, since creating one takes seconds.
+#
+#   setup.sh REPOSITORY WORK
+set -euo pipefail
+repository=$1
+work=$2
+
+missing=()
+for tool in x86_64-w64-mingw32-g++ i686-w64-mingw32-g++ x86_64-w64-mingw32-windres i686-w64-mingw32-windres; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[[ -x /usr/lib/wine/wine64 ]] || missing+=(/usr/lib/wine/wine64)
+if ((${#missing[@]})); then
+    echo "FAIL not installed: ${missing[*]} (packages mingw-w64, g++-mingw-w64-*, wine64 of scripts/packages.txt)" >&2
+    exit 1
+fi
+
+mkdir -p "$work"
+for arch in x86_64 i686; do
+    cmake -S "$repository/tests/e2e/win32/probe" -B "$work/$arch" \
+        -DCMAKE_TOOLCHAIN_FILE="$repository/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/$arch" -j "$(nproc)" >/dev/null
+done
+
+# A prefix is made once; wineboot waits until it is complete.
+if [[ ! -f "$work/prefix/system.reg" ]]; then
+    rm -rf "$work/prefix"
+    WINEPREFIX="$work/prefix" WINEDEBUG=-all DISPLAY= timeout 120 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+    WINEPREFIX="$work/prefix" timeout 30 /usr/lib/wine/wineserver -w || true
+    [[ -f "$work/prefix/system.reg" ]] || { echo "FAIL wineboot made no prefix in $work/prefix" >&2; exit 1; }
+fi
+echo "probe built for x86_64 and i686, prefix ready"

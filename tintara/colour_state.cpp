@@ -1,0 +1,52 @@
+// The picker's colour state: C1 is the current colour and COLORINIT brings
+// every view in line with it; swatches, slots, the colour dialog and copying.
+#include "tintara/tintara.hpp"
+
+#include "vcl/application.hpp"
+
+namespace tintara {
+
+using namespace colour;
+
+void TDLG_TINTARA::COLORINIT() {
+    const Channels c = split(vcl::ColorToRGB(C1->Color()));
+    R->SetText(decimalText(c.red));
+    G->SetText(decimalText(c.green));
+    B->SetText(decimalText(c.blue));
+    RSB->SetPosition(c.red);
+    GSB->SetPosition(c.green);
+    BSB->SetPosition(c.blue);
+    HHEX->SetText(htmlText(c));
+    HEX->SetText(hexText(c));
+}
+
+void TDLG_TINTARA::SB_CHANGE(TObject*) {
+    C1->SetColor(compose(RSB->Position(), GSB->Position(), BSB->Position()));
+    COLORINIT();
+}
+
+void TDLG_TINTARA::Image1Click(TObject*) {
+    const TColor current = C1->Color();
+    C1->SetColor(C2->Color());
+    C2->SetColor(current);
+    COLORINIT();
+}
+
+void TDLG_TINTARA::COLORSEARCH(TObject*) {
+    CD->Color = C1->Color();
+    if (CD->Execute()) C1->SetColor(CD->Color);
+    COLORINIT();
+}
+
+void TDLG_TINTARA::AddColor(TObject* Sender) { static_cast<vcl::TPanel*>(Sender)->SetColor(C1->Color()); }
+
+void TDLG_TINTARA::ColorBack(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
+    if (Button == TMouseButton::mbRight) C1->SetColor(static_cast<vcl::TPanel*>(Sender)->Color());
+    COLORINIT();
+}
+
+void TDLG_TINTARA::SpeedButton1Click(TObject*) { vcl::Clipboard()->SetAsText(HHEX->Text()); }
+
+void TDLG_TINTARA::SpeedButton2Click(TObject*) { vcl::Clipboard()->SetAsText(HEX->Text()); }
+
+}  // namespace tintara

@@ -1,0 +1,59 @@
+// The screen eyedropper: a left press on CUR_IMG samples the 6x6 block around
+// the pointer ten times a second into the magnifier IMG until the release;
+// clicking the magnifier chooses which of its cells is taken.
+#include "tintara/tintara.hpp"
+
+#include "vcl/application.hpp"
+#include "vcl/system.hpp"
+
+namespace tintara {
+
+using namespace vcl;
+
+// Only the left button starts sampling: it alone captures the mouse, so only
+// its release is sure to end sampling again.
+void TDLG_TINTARA::CUR_IMGMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    if (Button != TMouseButton::mbLeft) return;
+    const HCURSOR cursor = LoadCursor("TINTARA");
+    if (!cursor) return;
+    SetCursor(cursor);
+    CUR_IMG->Hide();
+}
+
+void TDLG_TINTARA::CUR_IMGMouseUp(TObject*, TMouseButton, TShiftState, int, int) { CUR_IMG->Show(); }
+
+void TDLG_TINTARA::Timer1Timer(TObject*) {
+    if (CUR_IMG->Visible()) return;
+    const Point pointer = Mouse->CursorPos();
+    TBitmap block;
+    block.SetWidth(6);
+    block.SetHeight(6);
+    const HDC screen = GetDC(nullptr);
+    BitBlt(block.Canvas(), 0, 0, 6, 6, screen, pointer.x - 1, pointer.y - 1, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    IMG->SetPicture(block);
+    GETCOLOR();
+    COLORINIT();
+}
+
+void TDLG_TINTARA::GETCOLOR() {
+    C1->SetColor(IMG->Bitmap().Pixel(CELL_X - 1, CELL_Y - 1));
+    SA->SetLeft(IMG->Width() / 6 * (CELL_X - 1) + 6);
+    SA->SetTop(IMG->Height() / 6 * (CELL_Y - 1) + 6);
+}
+
+// The cell is the ceiling of the position over the cell size, so the first
+// pixel column of a block still selects the block to its left.
+void TDLG_TINTARA::IMGClick(TObject*) {
+    const Point p = IMG->ScreenToClient(Mouse->CursorPos());
+    const int cw = IMG->Width() / 6;
+    const int ch = IMG->Height() / 6;
+    CELL_X = (cw + p.x - 1) / cw;
+    CELL_Y = (ch + p.y - 1) / ch;
+    if (CELL_X == 0) CELL_X = 1;
+    if (CELL_Y == 0) CELL_Y = 1;
+    GETCOLOR();
+    COLORINIT();
+}
+
+}  // namespace tintara

@@ -1,0 +1,94 @@
+// The picker's main window: its controls (from the layout), the two fields of
+// its own, and the handlers the layout wires to their events.
+#pragma once
+
+#include <memory>
+
+#include "vcl/dialogs.hpp"
+#include "vcl/forms.hpp"
+#include "vcl/stdctrls.hpp"
+#include "vcl/timer.hpp"
+
+namespace tintara {
+
+using vcl::TMouseButton;
+using vcl::TObject;
+using vcl::TShiftState;
+
+class TDLG_TINTARA : public vcl::TForm {
+public:
+    TDLG_TINTARA();
+    ~TDLG_TINTARA() override;
+
+    // Controls of the layout.
+    vcl::TSpeedButton* BTN = nullptr;
+    vcl::TCGauge* CG = nullptr;
+    vcl::TImage* CUR_IMG = nullptr;
+    vcl::TPanel* P1 = nullptr;
+    vcl::TImage* IMG1 = nullptr;
+    vcl::TPanel* Panel1 = nullptr;
+    vcl::TImage* Image1 = nullptr;
+    vcl::TPanel* C1 = nullptr;
+    vcl::TPanel* C2 = nullptr;
+    vcl::TScrollBar* RSB = nullptr;
+    vcl::TScrollBar* GSB = nullptr;
+    vcl::TScrollBar* BSB = nullptr;
+    vcl::TPanel* IMG_PAN = nullptr;
+    vcl::TImage* IMG = nullptr;
+    vcl::TShape* SA = nullptr;
+    vcl::TPanel* Panel8 = nullptr;
+    vcl::TImage* COLSET = nullptr;
+    vcl::TImage* COLPIN = nullptr;
+    vcl::TSpeedButton* SpeedButton1 = nullptr;
+    vcl::TSpeedButton* SpeedButton2 = nullptr;
+    vcl::TEdit* HHEX = nullptr;
+    vcl::TEdit* HEX = nullptr;
+    vcl::TEdit* R = nullptr;
+    vcl::TEdit* G = nullptr;
+    vcl::TEdit* B = nullptr;
+    vcl::TPanel* SAVE1 = nullptr;
+    std::unique_ptr<vcl::TTimer> Timer1;
+    std::unique_ptr<vcl::TColorDialog> CD;
+
+    int CELL_X = 0;
+    int CELL_Y = 0;
+
+    // Colour state and its views.
+    void COLORINIT();
+    void SB_CHANGE(TObject* Sender);
+    void Image1Click(TObject* Sender);
+    void COLORSEARCH(TObject* Sender);
+    void AddColor(TObject* Sender);
+    void ColorBack(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SpeedButton1Click(TObject* Sender);
+    void SpeedButton2Click(TObject* Sender);
+
+    // Window behaviour.
+    void FormCreate(TObject* Sender);
+    void BTNClick(TObject* Sender);
+    void IMG1Click(TObject* Sender);
+
+    // Eyedropper and magnifier.
+    void CUR_IMGMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CUR_IMGMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Timer1Timer(TObject* Sender);
+    void IMGClick(TObject* Sender);
+    void GETCOLOR();
+
+    // Palette picker.
+    void COLSETMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void COLSETMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void COLSETMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void COLPINPOS(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FromColorSET(int X, int Y);
+
+private:
+    void bindControls();
+    void wireEvents();
+    void loadPalette();
+};
+
+// The one main window of the program, set while it exists.
+extern TDLG_TINTARA* DLG_TINTARA;
+
+}  // namespace tintara

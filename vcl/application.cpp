@@ -1,0 +1,179 @@
+// The application object and the global helpers: the event guard around every
+// event, the error box, modal state, the title from the executable's name.
+#include "vcl/application.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "vcl/dialogs.hpp"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+TMouse theMouse;
+TClipboard theClipboard;
+}  // namespace
+
+TMouse* Mouse = &theMouse;
+TClipboard* Clipboard() { return &theClipboard; }
+
+platform::Platform& OS() { return Application->os(); }
+
+std::string TitleFromExecutable(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+TApplication::TApplication(platform::Platform& os) : os_(os) {
+    Application = this;
+    title_ = TitleFromExecutable(os_.executablePath());
+    os_.setSink(this);
+}
+
+TApplication::~TApplication() {
+    while (!forms_.empty()) forms_.pop_back();   // the main form last
+    os_.setSink(nullptr);
+    Application = nullptr;
+}
+
+void TApplication::adopt(std::unique_ptr<TForm> form) {
+    if (!mainForm_) {
+        mainForm_ = form.get();
+        os_.setTaskbarName(mainForm_->windowId(), title_);
+    }
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::registerForm(TForm* form) {
+    byWindow_[form->windowId()] = form;
+    allForms_.push_back(form);
+}
+
+void TApplication::unregisterForm(TForm* form) {
+    byWindow_.erase(form->windowId());
+    allForms_.erase(std::remove(allForms_.begin(), allForms_.end(), form), allForms_.end());
+    if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+TForm* TApplication::formOf(platform::WindowId window) const {
+    const auto it = byWindow_.find(window);
+    return it == byWindow_.end() ? nullptr : it->second;
+}
+
+TForm* TApplication::captureForm() const {
+    for (TForm* f : allForms_)
+        if (f->CaptureControl()) return f;
+    return nullptr;
+}
+
+void TApplication::Run() {
+    if (!mainForm_) return;
+    mainForm_->ShowWindow();
+    os_.activate(mainForm_->windowId());
+    while (!terminated_ && DispatchOne()) {
+    }
+}
+
+bool TApplication::DispatchOne() {
+    const bool alive = os_.dispatch();
+    FlushAll();
+    return alive;
+}
+
+void TApplication::FlushAll() {
+    for (TForm* f : allForms_) f->Flush();
+}
+
+void TApplication::ShowException(const std::string& message) {
+    if (TForm* f = captureForm()) f->CancelCapture();
+    MessageBox(ErrorBoxText(message), title_);
+}
+
+void TApplication::MessageBox(const std::string& text, const std::string& caption) {
+    BeginModal(nullptr);
+    const platform::WindowId owner = mainForm_ ? mainForm_->windowId() : 0;
+    FlushAll();
+    if (!os_.messageBox(owner, text, caption)) RunBuiltInMessageBox(mainForm_, text, caption);
+    EndModal(nullptr);
+}
+
+// While a modal box is open, the program's other windows take no input and its
+// on-top windows leave the top band, so the box is never hidden behind them.
+void TApplication::BeginModal(TForm* modal) {
+    ++modalDepth_;
+    for (TForm* f : allForms_) {
+        if (f == modal || !f->Enabled()) continue;
+        f->SetEnabled(false);
+        os_.setEnabled(f->windowId(), false);
+        const bool onTop = f->FormStyle() == TFormStyle::fsStayOnTop;
+        if (onTop) os_.setTopmost(f->windowId(), false);
+        disabledByModal_.emplace_back(f, onTop);
+    }
+    disabledByModal_.emplace_back(nullptr, false);   // marks this level
+}
+
+void TApplication::EndModal(TForm*) {
+    --modalDepth_;
+    if (!disabledByModal_.empty()) disabledByModal_.pop_back();
+    while (!disabledByModal_.empty() && disabledByModal_.back().first) {
+        auto [f, onTop] = disabledByModal_.back();
+        disabledByModal_.pop_back();
+        f->SetEnabled(true);
+        os_.setEnabled(f->windowId(), true);
+        if (onTop && f->FormStyle() == TFormStyle::fsStayOnTop) os_.setTopmost(f->windowId(), true);
+    }
+}
+
+// ---- events from the platform, each under the guard
+
+void TApplication::onMouse(const platform::MouseEvent& event) {
+    TForm* form = formOf(event.window);
+    if (!form || !form->Enabled()) return;
+    Guard([&] { form->HandleMouse(event); });
+}
+
+void TApplication::onKey(const platform::KeyEvent& event) {
+    TForm* form = formOf(event.window);
+    if (!form || !form->Enabled()) return;
+    Guard([&] { form->HandleKey(event); });
+}
+
+void TApplication::onFocus(platform::WindowId window, bool gained) {
+    if (TForm* form = formOf(window)) Guard([&] { form->HandleFocus(gained); });
+}
+
+void TApplication::onCloseRequest(platform::WindowId window) {
+    TForm* form = formOf(window);
+    if (!form || !form->Enabled()) return;
+    Guard([&] { form->HandleClose(); });
+}
+
+void TApplication::onCaptureLost(platform::WindowId window) {
+    if (TForm* form = formOf(window)) Guard([&] { form->HandleCaptureLost(); });
+}
+
+void TApplication::onExpose(platform::WindowId window, platform::Rect area) {
+    if (TForm* form = formOf(window)) form->HandleExpose(area);
+}
+
+// ---- Mouse and Clipboard
+
+Point TMouse::CursorPos() const {
+    const platform::PointerResult r = OS().cursorPos();
+    if (!r.ok) throw EOSError(r.error.code, r.error.text);
+    return r.position;
+}
+
+void TClipboard::SetAsText(const std::string& text) {
+    const TForm* main = Application->MainForm();
+    if (!OS().setClipboardText(main ? main->windowId() : 0, text))
+        throw Exception("Zwischenablage kann nicht geöffnet werden");
+}
+
+}  // namespace vcl

@@ -1,0 +1,105 @@
+// The application object: owns the link to the platform, routes every event to
+// its form under the event guard, shows errors in the error box, and runs the
+// event loop. Mouse and Clipboard are the class library's global helpers.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "vcl/forms.hpp"
+
+namespace vcl {
+
+class TApplication : public TObject, private platform::EventSink {
+public:
+    // The title comes from the executable's name: no directory, cut before the
+    // first ".", every character after the first in lower case.
+    explicit TApplication(platform::Platform& os);
+    ~TApplication() override;
+
+    void Initialize() {}
+    std::string Title() const { return title_; }
+    TForm* MainForm() const { return mainForm_; }
+
+    // The first form created becomes the main form.
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args) {
+        auto form = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = form.get();
+        adopt(std::move(form));
+        return raw;
+    }
+
+    // Shows the main form and dispatches events until it closes.
+    void Run();
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // The event guard: runs f, reporting an escaping error in the error box.
+    template <class F>
+    void Guard(F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            ShowException(e.what());
+        }
+        FlushAll();
+    }
+    void ShowException(const std::string& message);
+    void MessageBox(const std::string& text, const std::string& caption);
+
+    // Modal loops: other forms are disabled and the on-top ones leave the top band.
+    void BeginModal(TForm* modal);
+    void EndModal(TForm* modal);
+    bool DispatchOne();
+
+    void registerForm(TForm* form);
+    void unregisterForm(TForm* form);
+    void FlushAll();
+    TForm* captureForm() const;
+    platform::Platform& os() { return os_; }
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+    TForm* formOf(platform::WindowId window) const;
+
+    void onMouse(const platform::MouseEvent& event) override;
+    void onKey(const platform::KeyEvent& event) override;
+    void onFocus(platform::WindowId window, bool gained) override;
+    void onCloseRequest(platform::WindowId window) override;
+    void onCaptureLost(platform::WindowId window) override;
+    void onExpose(platform::WindowId window, platform::Rect area) override;
+
+    platform::Platform& os_;
+    std::string title_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::map<platform::WindowId, TForm*> byWindow_;
+    std::vector<TForm*> allForms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    int modalDepth_ = 0;
+    std::vector<std::pair<TForm*, bool>> disabledByModal_;
+};
+
+// The one application of the process, set while a TApplication lives.
+extern TApplication* Application;
+platform::Platform& OS();
+
+std::string TitleFromExecutable(const std::string& path);
+
+class TMouse {
+public:
+    // Raises EOSError when the system cannot tell.
+    Point CursorPos() const;
+};
+extern TMouse* Mouse;
+
+class TClipboard {
+public:
+    // Raises "Zwischenablage kann nicht geöffnet werden" when another program holds it.
+    void SetAsText(const std::string& text);
+};
+TClipboard* Clipboard();
+
+}  // namespace vcl

@@ -1,0 +1,370 @@
+// The class library's own modal forms, for platforms without standard ones:
+// the colour chooser (basic and custom colour cells, R/G/B sliders, a preview)
+// and the message box (stop icon, text, OK). Both run through TForm::ShowModal.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/application.hpp"
+#include "vcl/dialogs.hpp"
+#include "vcl/forms.hpp"
+#include "vcl/stdctrls.hpp"
+
+namespace vcl {
+
+namespace {
+
+// ---- shared by both forms
+
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+
+constexpr const char* kOkCaption = "OK";
+
+// Centred on the owner's monitor, or on the whole desktop without an owner.
+Point dialogPosition(const TForm* owner, const TForm& dialog) {
+    const int width = dialog.OuterWidth();
+    const int height = dialog.OuterHeight();
+    if (owner) return owner->DialogPosition(width, height);
+    const Rect desk = OS().virtualDesktop();
+    return {desk.left + (desk.width - width) / 2, desk.top + (desk.height - height) / 2};
+}
+
+int textWidth(const TFont& font, const std::string& text) { return OS().measureText(font.spec(), text).width; }
+int lineHeight(const TFont& font) { return OS().measureText(font.spec(), "").height; }
+
+TLabel* makeLabel(TForm& form, const std::string& caption, Point at) {
+    auto* label = form.Make<TLabel>(&form);
+    label->Caption = caption;
+    label->Transparent = true;
+    label->SetBounds(at.x, at.y, textWidth(label->Font, caption), lineHeight(label->Font));
+    return label;
+}
+
+TSpeedButton* makeButton(TForm& form, const std::string& caption, Rect bounds, std::function<void()> onClick) {
+    auto* button = form.Make<TSpeedButton>(&form);
+    button->Flat = false;
+    button->SetCaption(caption);
+    button->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+    button->OnClick = [onClick = std::move(onClick)](TObject*) { onClick(); };
+    return button;
+}
+
+// ---- the colour chooser
+
+constexpr const char* kChooserCaption = "Farbe";
+constexpr const char* kBasicCaption = "Grundfarben:";
+constexpr const char* kCustomCaption = "Benutzerdefinierte Farben:";
+constexpr const char* kAddCaption = "Zu den benutzerdefinierten Farben hinzufügen";
+constexpr const char* kCancelCaption = "Abbrechen";
+constexpr std::array<const char*, 3> kChannelCaptions = {"Rot:", "Grün:", "Blau:"};
+
+// 0xRRGGBB, row by row: eight hues from pale through pure to dark, then greys.
+constexpr std::array<std::uint32_t, 48> kBasicColoursRgb = {
+    0xFF8080, 0xFFC080, 0xFFFF80, 0x80FF80, 0x80FFFF, 0x8080FF, 0xC080FF, 0xFF80FF,
+    0xFF0000, 0xFF8000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0x8000FF, 0xFF00FF,
+    0xC00000, 0xC06000, 0xC0C000, 0x00C000, 0x00C0C0, 0x0000C0, 0x6000C0, 0xC000C0,
+    0x800000, 0x804000, 0x808000, 0x008000, 0x008080, 0x000080, 0x400080, 0x800080,
+    0x400000, 0x402000, 0x404000, 0x004000, 0x004040, 0x000040, 0x200040, 0x400040,
+    0xFFFFFF, 0xE0E0E0, 0xC0C0C0, 0xA0A0A0, 0x808080, 0x606060, 0x404040, 0x000000,
+};
+
+constexpr int kColumns = 8;
+constexpr int kCellWidth = 30;
+constexpr int kCellHeight = 16;
+constexpr int kCellPitchX = 36;
+constexpr int kCellPitchY = 20;
+constexpr int kMarkerInset = 2;   // the selection frame lies this far outside its cell
+constexpr int kCaptionRow = 16;   // a section caption and the space under it
+constexpr int kSectionGap = 6;
+
+constexpr int kGridWidth = kColumns * kCellPitchX - (kCellPitchX - kCellWidth);
+constexpr int kBasicRows = static_cast<int>(kBasicColoursRgb.size()) / kColumns;
+constexpr int kCustomRows = 16 / kColumns;
+
+constexpr int kChannelCaptionWidth = 32;
+constexpr int kValueWidth = 32;
+constexpr int kPreviewWidth = 70;
+constexpr int kSliderRowPitch = 24;
+constexpr int kSliderHeight = 17;
+constexpr int kValueHeight = 21;
+
+constexpr int gridHeight(int rows) { return rows * kCellPitchY - (kCellPitchY - kCellHeight); }
+
+constexpr int kBasicTop = kMargin + kCaptionRow;
+constexpr int kCustomCaptionTop = kBasicTop + gridHeight(kBasicRows) + kSectionGap;
+constexpr int kCustomTop = kCustomCaptionTop + kCaptionRow;
+constexpr int kSlidersTop = kCustomTop + gridHeight(kCustomRows) + 2 * kSectionGap;
+constexpr int kSlidersHeight = 3 * kSliderRowPitch - (kSliderRowPitch - kValueHeight);
+constexpr int kAddTop = kSlidersTop + kSlidersHeight + 2 * kSectionGap;
+constexpr int kConfirmTop = kAddTop + kButtonHeight + kSectionGap;
+constexpr int kChooserWidth = 2 * kMargin + kGridWidth;
+constexpr int kChooserHeight = kConfirmTop + kButtonHeight + kMargin;
+
+constexpr bool isSet(std::uint32_t custom) { return custom != TColorDialog::kUnsetCustom; }
+constexpr TColor customColour(std::uint32_t custom) {
+    return isSet(custom) ? static_cast<TColor>(custom & 0x00FFFFFFu) : colour::clWhite;
+}
+
+Rect cellBounds(int top, int index) {
+    return {kMargin + index % kColumns * kCellPitchX, top + index / kColumns * kCellPitchY, kCellWidth, kCellHeight};
+}
+
+class TColourChooser : public TForm {
+public:
+    TColourChooser(TColor initial, const std::array<std::uint32_t, 16>& custom)
+        : TForm(TBorderStyle::bsDialog, kChooserWidth, kChooserHeight), custom_(custom) {
+        SetCaption(kChooserCaption);
+        const auto firstUnset = std::find_if_not(custom_.begin(), custom_.end(), isSet);
+        nextCustom_ = firstUnset == custom_.end() ? 0 : static_cast<std::size_t>(firstUnset - custom_.begin());
+        buildCells();
+        buildSliders();
+        buildButtons();
+        select(initial);
+    }
+
+    TColor Chosen() const { return chosen_; }
+    const std::array<std::uint32_t, 16>& Custom() const { return custom_; }
+
+protected:
+    bool KeyPreview(const platform::KeyEvent& event) override {
+        switch (event.key) {
+            case platform::Key::Enter: ModalResult = TModalResult::mrOk; return true;
+            case platform::Key::Escape: ModalResult = TModalResult::mrCancel; return true;
+            default: return false;
+        }
+    }
+
+private:
+    TPanel* makeCell(Rect bounds, TColor cellColour, std::function<void()> onClick) {
+        auto* cell = Make<TPanel>(this);
+        cell->BevelOuter = TBevelCut::bvLowered;
+        cell->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
+        cell->SetColor(cellColour);
+        cell->OnClick = [onClick = std::move(onClick)](TObject*) { onClick(); };
+        return cell;
+    }
+
+    // The marker frames the selected cell from just outside it, in the gap between cells.
+    void buildCells() {
+        marker_ = Make<TShape>(this);
+        marker_->Hide();
+        makeLabel(*this, kBasicCaption, {kMargin, kMargin});
+        for (std::size_t i = 0; i < kBasicColoursRgb.size(); ++i) {
+            const TColor basic = colour::fromPixel(kBasicColoursRgb[i]);
+            basicCells_[i] = makeCell(cellBounds(kBasicTop, static_cast<int>(i)), basic, [this, basic] { select(basic); });
+        }
+        makeLabel(*this, kCustomCaption, {kMargin, kCustomCaptionTop});
+        for (std::size_t i = 0; i < custom_.size(); ++i) {
+            customCells_[i] = makeCell(cellBounds(kCustomTop, static_cast<int>(i)), customColour(custom_[i]), [this, i] {
+                if (isSet(custom_[i])) select(customColour(custom_[i]));
+            });
+        }
+    }
+
+    // Sliders first, so the Tab key runs through them before the value boxes.
+    void buildSliders() {
+        const int sliderLeft = kMargin + kChannelCaptionWidth;
+        const int valueLeft = kChooserWidth - kMargin - kPreviewWidth - kSectionGap - kValueWidth;
+        const int sliderWidth = valueLeft - kSectionGap - sliderLeft;
+        const int sliderOffset = (kValueHeight - kSliderHeight) / 2;
+        for (std::size_t i = 0; i < sliders_.size(); ++i) {
+            const int rowTop = kSlidersTop + static_cast<int>(i) * kSliderRowPitch;
+            makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(TFont{})) / 2});
+            sliders_[i] = Make<TScrollBar>(this);
+            sliders_[i]->SetBounds(sliderLeft, rowTop + sliderOffset, sliderWidth, kSliderHeight);
+            sliders_[i]->OnChange = [this](TObject*) { takeSliders(); };
+        }
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            values_[i] = Make<TEdit>(this);
+            values_[i]->SetBounds(valueLeft, kSlidersTop + static_cast<int>(i) * kSliderRowPitch, kValueWidth, kValueHeight);
+        }
+        preview_ = Make<TPanel>(this);
+        preview_->BevelOuter = TBevelCut::bvLowered;
+        preview_->SetBounds(kChooserWidth - kMargin - kPreviewWidth, kSlidersTop, kPreviewWidth, kSlidersHeight);
+    }
+
+    void buildButtons() {
+        makeButton(*this, kAddCaption, {kMargin, kAddTop, kGridWidth, kButtonHeight}, [this] { addToCustom(); });
+        const int cancelLeft = kChooserWidth - kMargin - kButtonWidth;
+        const int okLeft = cancelLeft - kButtonGap - kButtonWidth;
+        makeButton(*this, kOkCaption, {okLeft, kConfirmTop, kButtonWidth, kButtonHeight},
+                   [this] { ModalResult = TModalResult::mrOk; });
+        makeButton(*this, kCancelCaption, {cancelLeft, kConfirmTop, kButtonWidth, kButtonHeight},
+                   [this] { ModalResult = TModalResult::mrCancel; });
+    }
+
+    void select(TColor chosen) {
+        const colour::Channels c = colour::split(chosen);
+        sliders_[0]->SetPosition(c.red);
+        sliders_[1]->SetPosition(c.green);
+        sliders_[2]->SetPosition(c.blue);
+        takeSliders();
+    }
+
+    // The sliders hold the choice; everything else shows it.
+    void takeSliders() {
+        chosen_ = colour::compose(sliders_[0]->Position(), sliders_[1]->Position(), sliders_[2]->Position());
+        const colour::Channels c = colour::split(chosen_);
+        values_[0]->SetText(colour::decimalText(c.red));
+        values_[1]->SetText(colour::decimalText(c.green));
+        values_[2]->SetText(colour::decimalText(c.blue));
+        preview_->SetColor(chosen_);
+        markCellOf(chosen_);
+    }
+
+    void addToCustom() {
+        custom_[nextCustom_] = static_cast<std::uint32_t>(chosen_);
+        customCells_[nextCustom_]->SetColor(chosen_);
+        nextCustom_ = (nextCustom_ + 1) % custom_.size();
+        markCellOf(chosen_);
+    }
+
+    // Frames the first basic cell, else the first set custom cell, of that colour.
+    void markCellOf(TColor chosen) {
+        const TPanel* cell = nullptr;
+        for (std::size_t i = 0; i < basicCells_.size() && !cell; ++i)
+            if (basicCells_[i]->Color() == chosen) cell = basicCells_[i];
+        for (std::size_t i = 0; i < customCells_.size() && !cell; ++i)
+            if (isSet(custom_[i]) && customColour(custom_[i]) == chosen) cell = customCells_[i];
+        marker_->SetVisible(cell != nullptr);
+        if (!cell) return;
+        const Rect r = cell->BoundsRect();
+        marker_->SetBounds(r.left - kMarkerInset, r.top - kMarkerInset, r.width + 2 * kMarkerInset,
+                           r.height + 2 * kMarkerInset);
+    }
+
+    TColor chosen_ = colour::clBlack;
+    std::array<std::uint32_t, 16> custom_;
+    std::size_t nextCustom_ = 0;
+    std::array<TPanel*, kBasicColoursRgb.size()> basicCells_{};
+    std::array<TPanel*, 16> customCells_{};
+    std::array<TScrollBar*, 3> sliders_{};
+    std::array<TEdit*, 3> values_{};
+    TPanel* preview_ = nullptr;
+    TShape* marker_ = nullptr;
+};
+
+// ---- the message box
+
+constexpr int kIconSize = 32;
+constexpr int kBoxMargin = 12;
+constexpr int kMinimumBoxWidth = 160;
+constexpr std::uint32_t kStopRgb = 0xFF0000;
+constexpr std::uint32_t kStopRimRgb = 0x800000;
+constexpr std::uint32_t kStopCrossRgb = 0xFFFFFF;
+
+// The stop icon: a red disc with a dark rim and a white diagonal cross.
+class TStopIcon : public TControl {
+public:
+    explicit TStopIcon(TWinControl* parent) : TControl(parent) {}
+
+    void Paint(TCanvas& canvas) override {
+        for (int y = 0; y < kIconSize; ++y)
+            for (int x = 0; x < kIconSize; ++x)
+                if (const std::optional<std::uint32_t> rgb = pixelAt(x, y)) canvas.Pixel(x, y, colour::fromPixel(*rgb));
+    }
+
+private:
+    // In doubled coordinates from the centre, so every pixel centre is a whole number.
+    static std::optional<std::uint32_t> pixelAt(int x, int y) {
+        constexpr int kOuter = kIconSize - 1;   // disc radius 15.5 px
+        constexpr int kRim = kOuter - 3;
+        constexpr int kCrossReach = 17;         // cross arms end 8.5 px from the centre
+        constexpr int kCrossHalfWidth = 4;
+        const int u = 2 * x - kOuter;
+        const int v = 2 * y - kOuter;
+        const int distance = u * u + v * v;
+        if (distance > kOuter * kOuter) return std::nullopt;
+        const bool onCross = std::abs(u) <= kCrossReach && std::abs(v) <= kCrossReach &&
+                             (std::abs(u - v) <= kCrossHalfWidth || std::abs(u + v) <= kCrossHalfWidth);
+        if (onCross) return kStopCrossRgb;
+        return distance > kRim * kRim ? kStopRimRgb : kStopRgb;
+    }
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t end = text.find('\n');
+    while (end != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        end = text.find('\n', start);
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Icon top left, the text to its right (centred beside it when shorter), OK centred below.
+struct MessageLayout {
+    std::vector<std::string> lines;
+    int lineHeight = 0;
+    int textLeft = kBoxMargin + kIconSize + kBoxMargin;
+    int textTop = kBoxMargin;
+    int buttonTop = 0;
+    int width = 0;
+    int height = 0;
+};
+
+MessageLayout layOutMessage(const std::string& text) {
+    const TFont font;
+    MessageLayout layout;
+    layout.lines = splitLines(text);
+    layout.lineHeight = lineHeight(font);
+    int widest = 0;
+    for (const std::string& line : layout.lines) widest = std::max(widest, textWidth(font, line));
+    const int textHeight = static_cast<int>(layout.lines.size()) * layout.lineHeight;
+    layout.textTop = kBoxMargin + std::max(0, (kIconSize - textHeight) / 2);
+    layout.buttonTop = kBoxMargin + std::max(kIconSize, textHeight) + kBoxMargin;
+    layout.width = std::max({layout.textLeft + widest + kBoxMargin, kMinimumBoxWidth, kButtonWidth + 2 * kBoxMargin});
+    layout.height = layout.buttonTop + kButtonHeight + kBoxMargin;
+    return layout;
+}
+
+class TMessageBoxForm : public TForm {
+public:
+    TMessageBoxForm(const MessageLayout& layout, const std::string& caption)
+        : TForm(TBorderStyle::bsDialog, layout.width, layout.height) {
+        SetCaption(caption);
+        Make<TStopIcon>(this)->SetBounds(kBoxMargin, kBoxMargin, kIconSize, kIconSize);
+        for (std::size_t i = 0; i < layout.lines.size(); ++i)
+            makeLabel(*this, layout.lines[i], {layout.textLeft, layout.textTop + static_cast<int>(i) * layout.lineHeight});
+        makeButton(*this, kOkCaption, {(layout.width - kButtonWidth) / 2, layout.buttonTop, kButtonWidth, kButtonHeight},
+                   [this] { ModalResult = TModalResult::mrOk; });
+    }
+
+protected:
+    bool KeyPreview(const platform::KeyEvent& event) override {
+        const bool closes = event.key == platform::Key::Enter || event.key == platform::Key::Escape ||
+                            event.key == platform::Key::Space;
+        if (closes) ModalResult = TModalResult::mrOk;
+        return closes;
+    }
+};
+
+}  // namespace
+
+bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std::uint32_t, 16>& custom) {
+    TColourChooser chooser(static_cast<TColor>(colour & 0x00FFFFFFu), custom);
+    chooser.MoveTo(dialogPosition(owner, chooser));
+    if (chooser.ShowModal() != TModalResult::mrOk) return false;
+    colour = static_cast<std::uint32_t>(chooser.Chosen());
+    custom = chooser.Custom();
+    return true;
+}
+
+void RunBuiltInMessageBox(TForm* owner, const std::string& text, const std::string& caption) {
+    TMessageBoxForm box(layOutMessage(text), caption);
+    box.MoveTo(dialogPosition(owner, box));
+    box.ShowModal();
+}
+
+}  // namespace vcl

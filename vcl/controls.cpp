@@ -1,0 +1,173 @@
+// The control tree: geometry, visibility, invalidation, the default mouse
+// handlers that fire the layout's events, hit-testing and painting in z-order.
+#include "vcl/controls.hpp"
+
+#include <algorithm>
+
+#include "vcl/application.hpp"
+#include "vcl/forms.hpp"
+
+namespace vcl {
+
+TControl::TControl(TWinControl* parent) : parent_(parent) {
+    if (parent_) {
+        parent_->insertChild(this);
+        color_ = parent_->Color();
+    }
+}
+
+TControl::~TControl() {
+    if (TForm* form = Form(); form && form != this) {
+        if (form->CaptureControl() == this) form->SetCaptureControl(nullptr);
+        if (form->ActiveControl() == this) form->SetActiveControl(nullptr);
+    }
+    if (parent_) parent_->removeChild(this);
+}
+
+TForm* TControl::Form() const {
+    const TControl* c = this;
+    while (c->parent_) c = c->parent_;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    const Rect next{left, top, width, height};
+    if (next == bounds_) return;
+    Invalidate();
+    bounds_ = next;
+    Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    Invalidate();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    Invalidate();
+}
+
+void TControl::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    Invalidate();
+}
+
+Point TControl::originInForm() const {
+    Point p{0, 0};
+    for (const TControl* c = this; c->parent_; c = c->parent_) {
+        p.x += c->bounds_.left;
+        p.y += c->bounds_.top;
+    }
+    return p;
+}
+
+Point TControl::ClientToScreen(Point p) const {
+    const TForm* form = Form();
+    const Point origin = form ? OS().clientOrigin(form->windowId()) : Point{};
+    const Point inForm = originInForm();
+    return {p.x + inForm.x + origin.x, p.y + inForm.y + origin.y};
+}
+
+Point TControl::ScreenToClient(Point p) const {
+    const Point zero = ClientToScreen({0, 0});
+    return {p.x - zero.x, p.y - zero.y};
+}
+
+void TControl::Invalidate() {
+    TForm* form = Form();
+    if (!form) return;
+    const Point o = originInForm();
+    form->InvalidateRect({o.x, o.y, bounds_.width, bounds_.height});
+}
+
+void TControl::Paint(TCanvas&) {}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+// Ending a capture without a release is treated as the release itself, so a
+// drag never outlives the grab that carried it; no click follows.
+void TControl::CaptureCancelled() { MouseUp(TMouseButton::mbLeft, TShiftState{}, 0, 0); }
+
+bool TControl::MouseCapture() const {
+    const TForm* form = Form();
+    return form && form->CaptureControl() == this;
+}
+
+// ---- TWinControl
+
+TWinControl::TWinControl(TWinControl* parent) : TControl(parent) {}
+TWinControl::~TWinControl() = default;
+
+void TWinControl::insertChild(TControl* child) { children_.push_back(child); }
+
+void TWinControl::removeChild(TControl* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return TabStop;
+}
+
+bool TWinControl::Focused() const {
+    const TForm* form = Form();
+    return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+    if (TForm* form = Form()) form->SetActiveControl(this);
+}
+
+void TWinControl::KeyDown(platform::Key, TShiftState, char) {}
+
+TControl* TWinControl::ControlAt(Point local) {
+    auto hit = [&](bool windowed) -> TControl* {
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+            TControl* c = *it;
+            if (c->IsWindowed() != windowed || !c->Visible() || !c->BoundsRect().contains(local)) continue;
+            const Point inner{local.x - c->Left(), local.y - c->Top()};
+            if (windowed) return static_cast<TWinControl*>(c)->ControlAt(inner);
+            return c;
+        }
+        return nullptr;
+    };
+    if (TControl* c = hit(true)) return c;
+    if (TControl* c = hit(false)) return c;
+    return this;
+}
+
+// Non-windowed children paint on the parent's surface first, windowed ones in front.
+void TWinControl::PaintTree(TCanvas& canvas) {
+    Paint(canvas);
+    for (const bool windowed : {false, true}) {
+        for (TControl* c : children_) {
+            if (c->IsWindowed() != windowed || !c->Visible()) continue;
+            TCanvas inner = canvas.forChild(c->BoundsRect());
+            if (inner.clipInLocal().empty()) continue;
+            if (windowed)
+                static_cast<TWinControl*>(c)->PaintTree(inner);
+            else
+                c->Paint(inner);
+        }
+    }
+}
+
+}  // namespace vcl

@@ -1,0 +1,118 @@
+// The control tree. TControl is drawn on its parent's surface; TWinControl can
+// hold children and take the keyboard focus. One dispatch point per input kind
+// calls small virtual handlers; the form does hit-testing, capture and focus.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/graphics.hpp"
+#include "vcl/types.hpp"
+
+namespace vcl {
+
+class TWinControl;
+class TForm;
+
+class TControl : public TObject {
+public:
+    explicit TControl(TWinControl* parent);
+    ~TControl() override;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    std::string Name;
+    int Tag = 0;
+
+    int Left() const { return bounds_.left; }
+    int Top() const { return bounds_.top; }
+    int Width() const { return bounds_.width; }
+    int Height() const { return bounds_.height; }
+    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+    void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    Rect BoundsRect() const { return bounds_; }
+    Rect ClientRect() const { return {0, 0, bounds_.width, bounds_.height}; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    TWinControl* Parent() const { return parent_; }
+    TForm* Form() const;
+    virtual bool IsWindowed() const { return false; }
+
+    // Coordinates: this control's client area against the screen and the form.
+    Point ClientToScreen(Point p) const;
+    Point ScreenToClient(Point p) const;
+    Point originInForm() const;
+
+    void Invalidate();
+    virtual void Paint(TCanvas& canvas);
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // Input, called by the form in local coordinates.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
+    // The left release that ends a capture is followed by a click when inside;
+    // a double click's second press gives none unless the control wants it.
+    virtual bool ClicksOnDoublePress() const { return false; }
+    // Capture ended without a release (error box, another program's grab).
+    virtual void CaptureCancelled();
+
+    bool MouseCapture() const;
+
+protected:
+    TColor color_ = colour::clBtnFace;
+
+private:
+    TWinControl* parent_;
+    Rect bounds_;
+    bool visible_ = true;
+    bool enabled_ = true;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TWinControl* parent);
+    ~TWinControl() override;
+
+    bool IsWindowed() const override { return true; }
+
+    const std::vector<TControl*>& Controls() const { return children_; }
+    void insertChild(TControl* child);
+    void removeChild(TControl* child);
+
+    // Keyboard focus.
+    bool TabStop = false;
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+    virtual void KeyDown(platform::Key key, TShiftState shift, char character);
+    virtual void FocusChanged(bool /*focused*/) { Invalidate(); }
+
+    // Children in front first: windowed ones, then the others, each front to back.
+    TControl* ControlAt(Point local);
+
+    void PaintTree(TCanvas& canvas);
+
+private:
+    std::vector<TControl*> children_;   // back to front
+};
+
+}  // namespace vcl

@@ -1,0 +1,370 @@
+// Forms: the native window, the dirty-rectangle repaint, and the input rules
+// shared by every backend: left-button capture, clicks at the left release
+// inside, double clicks (500 ms, 4 px), hover, focus and the Tab cycle.
+#include "vcl/forms.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vcl/application.hpp"
+#include "vcl/system.hpp"
+
+namespace vcl {
+
+namespace {
+
+constexpr std::uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickDistance = 4;
+
+platform::WindowKind kindOf(TBorderStyle border) {
+    switch (border) {
+        case TBorderStyle::bsToolWindow: return platform::WindowKind::Tool;
+        case TBorderStyle::bsNone: return platform::WindowKind::Popup;
+        case TBorderStyle::bsDialog: return platform::WindowKind::Dialog;
+    }
+    return platform::WindowKind::Tool;
+}
+
+TMouseButton toVcl(platform::MouseButton b) {
+    switch (b) {
+        case platform::MouseButton::Left: return TMouseButton::mbLeft;
+        case platform::MouseButton::Right: return TMouseButton::mbRight;
+        case platform::MouseButton::Middle: return TMouseButton::mbMiddle;
+    }
+    return TMouseButton::mbLeft;
+}
+
+Rect unite(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int left = std::min(a.left, b.left);
+    const int top = std::min(a.top, b.top);
+    return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
+}
+
+Rect clipTo(Rect r, int width, int height) {
+    const int left = std::max(r.left, 0);
+    const int top = std::max(r.top, 0);
+    const int right = std::min(r.right(), width);
+    const int bottom = std::min(r.bottom(), height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+Point localTo(const TControl* c, Point client) {
+    const Point o = c->originInForm();
+    return {client.x - o.x, client.y - o.y};
+}
+
+}  // namespace
+
+TForm::TForm(TBorderStyle border, int clientWidth, int clientHeight)
+    : TWinControl(nullptr), border_(border) {
+    TControl::SetBounds(0, 0, clientWidth, clientHeight);
+    surface_.resize(clientWidth, clientHeight);
+    platform::WindowSpec spec;
+    spec.kind = kindOf(border);
+    spec.clientSize = {clientWidth, clientHeight};
+    if (border == TBorderStyle::bsToolWindow) spec.iconResource = "MAINICON";
+    if (Application->MainForm()) spec.owner = Application->MainForm()->windowId();
+    window_ = os().createWindow(spec);
+    Application->registerForm(this);
+    InvalidateRect(ClientRect());
+}
+
+TForm::~TForm() {
+    focus_ = nullptr;
+    capture_ = nullptr;
+    hover_ = nullptr;
+    while (!owned_.empty()) owned_.pop_back();   // children before parents
+    Application->unregisterForm(this);
+    os().destroyWindow(window_);
+}
+
+platform::Platform& TForm::os() const { return OS(); }
+
+TControl* TForm::FindComponent(const std::string& name) const {
+    for (const auto& c : owned_)
+        if (c->Name == name) return c.get();
+    return nullptr;
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    os().setTitle(window_, caption);
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    style_ = style;
+    os().setTopmost(window_, style == TFormStyle::fsStayOnTop);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    TControl::SetBounds(0, 0, width, height);
+    surface_.resize(width, height);
+    os().setClientSize(window_, {width, height});
+    InvalidateRect(ClientRect());
+}
+
+int TForm::OuterHeight() const {
+    const platform::Insets in = os().frameInsets(window_);
+    return Height() + in.top + in.bottom;
+}
+
+int TForm::OuterWidth() const {
+    const platform::Insets in = os().frameInsets(window_);
+    return Width() + in.left + in.right;
+}
+
+void TForm::SetOuterHeight(int height) {
+    const platform::Insets in = os().frameInsets(window_);
+    SetClientSize(Width(), std::max(0, height - in.top - in.bottom));
+}
+
+void TForm::MoveTo(Point outerTopLeft) {
+    os().moveWindow(window_, outerTopLeft);
+    placed_ = true;
+}
+
+// X = (desktop width - outer width) div 2, likewise Y, never negative; the
+// desktop's own origin is deliberately not added.
+void TForm::ShowWindow() {
+    if (!placed_) {
+        const Rect desk = os().virtualDesktop();
+        const platform::Insets in = os().frameInsets(window_);
+        const int outerW = Width() + in.left + in.right;
+        const int outerH = Height() + in.top + in.bottom;
+        MoveTo({std::max(0, (desk.width - outerW) / 2), std::max(0, (desk.height - outerH) / 2)});
+    }
+    os().showWindow(window_);
+    showing_ = true;
+    InvalidateRect(ClientRect());
+    Flush();
+}
+
+void TForm::HideWindow() {
+    if (!showing_) return;
+    CancelCapture();
+    os().hideWindow(window_);
+    showing_ = false;
+}
+
+Point TForm::DialogPosition(int outerWidth, int outerHeight) const {
+    const Rect mon = os().monitorOf(window_);
+    return {mon.left + (mon.width - outerWidth) / 2, mon.top + (mon.height - outerHeight) / 3};
+}
+
+TModalResult TForm::ShowModal() {
+    ModalResult = TModalResult::mrNone;
+    Application->BeginModal(this);
+    ShowWindow();
+    os().activate(window_);
+    while (ModalResult == TModalResult::mrNone && Application->DispatchOne()) {
+    }
+    HideWindow();
+    Application->EndModal(this);
+    return ModalResult == TModalResult::mrNone ? TModalResult::mrCancel : ModalResult;
+}
+
+// ---- focus
+
+std::vector<TWinControl*> TForm::TabOrder() const {
+    std::vector<TWinControl*> order;
+    for (const auto& c : owned_)
+        if (auto* w = dynamic_cast<TWinControl*>(c.get()); w && w->CanFocus()) order.push_back(w);
+    return order;
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+    if (control == focus_) return;
+    TWinControl* previous = focus_;
+    focus_ = control;
+    if (previous) previous->FocusChanged(false);
+    if (focus_) focus_->FocusChanged(true);
+}
+
+void TForm::SelectNext(bool forward) {
+    const auto order = TabOrder();
+    if (order.empty()) return;
+    auto it = std::find(order.begin(), order.end(), focus_);
+    std::size_t index = 0;
+    if (it == order.end()) {
+        index = forward ? 0 : order.size() - 1;
+    } else {
+        const auto at = static_cast<std::size_t>(it - order.begin());
+        index = forward ? (at + 1) % order.size() : (at + order.size() - 1) % order.size();
+    }
+    SetActiveControl(order[index]);
+}
+
+// ---- capture
+
+void TForm::SetCaptureControl(TControl* control) {
+    capture_ = control;
+    if (control && !explicitCapture_) {
+        os().setCapture(window_);
+        explicitCapture_ = true;
+    } else if (!control && explicitCapture_) {
+        explicitCapture_ = false;
+        os().releaseCapture();
+    }
+}
+
+void TForm::CancelCapture() {
+    TControl* holder = capture_;
+    SetCaptureControl(nullptr);
+    if (holder) holder->CaptureCancelled();
+}
+
+void TForm::HandleCaptureLost() {
+    explicitCapture_ = false;
+    TControl* holder = capture_;
+    capture_ = nullptr;
+    if (holder) holder->CaptureCancelled();
+}
+
+// ---- painting
+
+void TForm::Paint(TCanvas& canvas) { canvas.FillRect(ClientRect(), Color()); }
+
+void TForm::InvalidateRect(Rect formRect) {
+    const Rect r = clipTo(formRect, Width(), Height());
+    if (r.empty()) return;
+    dirty_ = dirty_ ? unite(*dirty_, r) : r;
+}
+
+void TForm::Flush() {
+    if (!dirty_) return;
+    const Rect area = *dirty_;
+    dirty_.reset();
+    TCanvas canvas(surface_, {0, 0}, area);
+    PaintTree(canvas);
+    if (showing_) os().present(window_, surface_, area);
+}
+
+void TForm::HandleExpose(Rect area) {
+    const Rect r = clipTo(area, Width(), Height());
+    if (showing_ && !r.empty()) os().present(window_, surface_, r);
+}
+
+// ---- mouse
+
+TControl* TForm::hitTest(Point client) {
+    if (!ClientRect().contains(client)) return nullptr;
+    return ControlAt(client);
+}
+
+TShiftState TForm::shiftOf(const platform::MouseEvent& event, bool doublePress) const {
+    unsigned bits = 0;
+    if (event.state & platform::kShift) bits |= ssShift;
+    if (event.state & platform::kCtrl) bits |= ssCtrl;
+    if (event.state & platform::kAlt) bits |= ssAlt;
+    if (event.state & platform::kLeftHeld) bits |= ssLeft;
+    if (event.state & platform::kRightHeld) bits |= ssRight;
+    if (event.state & platform::kMiddleHeld) bits |= ssMiddle;
+    if (doublePress) bits |= ssDouble;
+    return TShiftState{bits};
+}
+
+bool TForm::isDoublePress(const platform::MouseEvent& event) {
+    const bool isDouble = lastPress_ && !lastPress_->used && lastPress_->button == event.button &&
+                          event.timeMs - lastPress_->timeMs <= kDoubleClickMs &&
+                          std::abs(event.screen.x - lastPress_->screen.x) <= kDoubleClickDistance &&
+                          std::abs(event.screen.y - lastPress_->screen.y) <= kDoubleClickDistance;
+    lastPress_ = LastPress{event.button, event.screen, event.timeMs, isDouble};
+    return isDouble;
+}
+
+void TForm::updateHover(TControl* under) {
+    if (under == hover_) return;
+    TControl* previous = hover_;
+    hover_ = under;
+    if (previous) previous->MouseLeave();
+    if (hover_) hover_->MouseEnter();
+}
+
+void TForm::HandleMouse(const platform::MouseEvent& event) {
+    switch (event.action) {
+        case platform::MouseEvent::Action::Press: press(event); break;
+        case platform::MouseEvent::Action::Move: move(event); break;
+        case platform::MouseEvent::Action::Release: release(event); break;
+        case platform::MouseEvent::Action::Leave:
+            if (!capture_) updateHover(nullptr);
+            break;
+    }
+}
+
+void TForm::press(const platform::MouseEvent& event) {
+    const bool doublePress = isDoublePress(event);
+    TControl* target = capture_ ? capture_ : hitTest(event.client);
+    if (!target) return;
+    const bool left = event.button == platform::MouseButton::Left;
+    if (left && !capture_) {
+        updateHover(target);
+        SetCaptureControl(target);
+        clickPending_ = !doublePress || target->ClicksOnDoublePress();
+        if (auto* w = dynamic_cast<TWinControl*>(target); w && w->CanFocus()) SetActiveControl(w);
+    }
+    const Point p = localTo(target, event.client);
+    target->MouseDown(toVcl(event.button), shiftOf(event, doublePress), p.x, p.y);
+}
+
+void TForm::move(const platform::MouseEvent& event) {
+    TControl* under = hitTest(event.client);
+    if (!capture_) {
+        RestoreArrowCursor();
+        updateHover(under);
+    }
+    TControl* target = capture_ ? capture_ : under;
+    if (!target) return;
+    const Point p = localTo(target, event.client);
+    target->MouseMove(shiftOf(event, false), p.x, p.y);
+}
+
+void TForm::release(const platform::MouseEvent& event) {
+    const bool left = event.button == platform::MouseButton::Left;
+    TControl* target = capture_ ? capture_ : hitTest(event.client);
+    if (!target) return;
+    const Point p = localTo(target, event.client);
+    if (left && capture_) {
+        SetCaptureControl(nullptr);
+        const bool click = clickPending_ && target->ClientRect().contains(p);
+        clickPending_ = false;
+        if (click) target->Click();
+        updateHover(hitTest(event.client));
+    }
+    target->MouseUp(toVcl(event.button), shiftOf(event, false), p.x, p.y);
+}
+
+// ---- keys, focus, close
+
+void TForm::HandleKey(const platform::KeyEvent& event) {
+    if (KeyPreview(event)) return;
+    if (event.key == platform::Key::Tab) {
+        SelectNext((event.modifiers & platform::kShift) == 0);
+        return;
+    }
+    if (!focus_) return;
+    unsigned bits = 0;
+    if (event.modifiers & platform::kShift) bits |= ssShift;
+    if (event.modifiers & platform::kCtrl) bits |= ssCtrl;
+    if (event.modifiers & platform::kAlt) bits |= ssAlt;
+    focus_->KeyDown(event.key, TShiftState{bits}, event.character);
+}
+
+void TForm::HandleFocus(bool gained) {
+    if (gained && !focus_) SelectNext(true);
+    if (focus_) focus_->Invalidate();
+}
+
+void TForm::HandleClose() {
+    if (OnClose) {
+        OnClose(this);
+        return;
+    }
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        ModalResult = TModalResult::mrCancel;
+}
+
+}  // namespace vcl

@@ -1,0 +1,128 @@
+// A form: a top-level native window that owns its controls and one pixel
+// surface of its client size. It hit-tests input, holds the mouse capture and
+// the keyboard focus, detects double clicks, and repaints only what is dirty.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vcl/controls.hpp"
+
+namespace vcl {
+
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TBorderStyle { bsToolWindow, bsNone, bsDialog };
+enum class TModalResult { mrNone, mrOk, mrCancel };
+
+class TForm : public TWinControl {
+public:
+    TForm(TBorderStyle border, int clientWidth, int clientHeight);
+    ~TForm() override;
+
+    // Controls are owned by the form and live as long as it does.
+    template <class T, class... Args>
+    T* Make(TWinControl* parent, Args&&... args) {
+        auto control = std::make_unique<T>(parent, std::forward<Args>(args)...);
+        T* raw = control.get();
+        owned_.push_back(std::move(control));
+        return raw;
+    }
+
+    // The owned control of that name, or null.
+    TControl* FindComponent(const std::string& name) const;
+
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+
+    TFormStyle FormStyle() const { return style_; }
+    void SetFormStyle(TFormStyle style);
+    TBorderStyle BorderStyle() const { return border_; }
+
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+    void SetClientSize(int width, int height);
+    // The outer height, frame included; changing it keeps the top-left corner.
+    int OuterHeight() const;
+    void SetOuterHeight(int height);
+    int OuterWidth() const;
+
+    // Closing the main form ends the program; closing another cancels it.
+    TNotifyEvent OnClose;
+
+    // The native window exists from construction on, hidden until shown. The
+    // first show centres the form on the desktop unless MoveTo placed it.
+    void ShowWindow();
+    void MoveTo(Point outerTopLeft);
+    void HideWindow();
+    bool Showing() const { return showing_; }
+    platform::WindowId windowId() const { return window_; }
+
+    // Runs a nested event loop until ModalResult is set; other forms take no input.
+    TModalResult ShowModal();
+    TModalResult ModalResult = TModalResult::mrNone;
+
+    // Focus and capture.
+    TWinControl* ActiveControl() const { return focus_; }
+    void SetActiveControl(TWinControl* control);
+    void SelectNext(bool forward);
+    std::vector<TWinControl*> TabOrder() const;
+    TControl* CaptureControl() const { return capture_; }
+    void SetCaptureControl(TControl* control);
+    void CancelCapture();
+
+    void Paint(TCanvas& canvas) override;
+    void InvalidateRect(Rect formRect);
+    void Flush();   // repaint the dirty rectangle and present it
+    const platform::Surface& surface() const { return surface_; }
+
+    // Input from the application, in client coordinates.
+    void HandleMouse(const platform::MouseEvent& event);
+    void HandleKey(const platform::KeyEvent& event);
+    void HandleFocus(bool gained);
+    void HandleCaptureLost();
+    void HandleClose();
+    void HandleExpose(Rect area);
+
+    // Where a dialog of this form goes: centred horizontally, a third down its monitor.
+    Point DialogPosition(int outerWidth, int outerHeight) const;
+
+protected:
+    virtual bool KeyPreview(const platform::KeyEvent&) { return false; }
+
+private:
+    TControl* hitTest(Point client);
+    void updateHover(TControl* under);
+    TShiftState shiftOf(const platform::MouseEvent& event, bool doublePress) const;
+    bool isDoublePress(const platform::MouseEvent& event);
+    void press(const platform::MouseEvent& event);
+    void move(const platform::MouseEvent& event);
+    void release(const platform::MouseEvent& event);
+    platform::Platform& os() const;
+
+    std::vector<std::unique_ptr<TControl>> owned_;
+    std::string caption_;
+    TFormStyle style_ = TFormStyle::fsNormal;
+    TBorderStyle border_;
+    platform::WindowId window_ = 0;
+    bool showing_ = false;
+    bool placed_ = false;
+    platform::Surface surface_;
+    std::optional<Rect> dirty_;
+    TWinControl* focus_ = nullptr;
+    TControl* capture_ = nullptr;
+    TControl* hover_ = nullptr;
+    bool explicitCapture_ = false;
+    bool clickPending_ = false;
+
+    struct LastPress {
+        platform::MouseButton button;
+        Point screen;
+        std::uint32_t timeMs;
+        bool used;
+    };
+    std::optional<LastPress> lastPress_;
+};
+
+}  // namespace vcl

@@ -1,0 +1,124 @@
+// Fonts, bitmaps and the one canvas through which every control paints. A canvas
+// draws into a 0x00RRGGBB surface through an origin and a clip rectangle; all
+// clipping happens here, in the primitives.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "vcl/types.hpp"
+
+namespace vcl {
+
+using platform::Point;
+using platform::Rect;
+
+struct TFont {
+    std::string Name = "MS Sans Serif";
+    int Height = -11;          // negative: character height in pixels
+    bool Bold = false;
+    TColor Color = colour::clWindowText;
+
+    platform::FontSpec spec() const;
+};
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TCanvas;
+
+// A picture of its own size. A BMP is opaque; an icon carries its mask as
+// alpha 0 (see-through) or 255.
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    ~TBitmap();
+
+    int Width() const { return surface_.width; }
+    int Height() const { return surface_.height; }
+    bool Empty() const { return surface_.width == 0 || surface_.height == 0; }
+    // A newly sized bitmap is white and opaque.
+    void SetSize(int width, int height);
+    void SetWidth(int width) { SetSize(width, Height()); }
+    void SetHeight(int height) { SetSize(Width(), height); }
+
+    TColor Pixel(int x, int y) const;
+    std::uint32_t rgb(int x, int y) const { return surface_.at(x, y); }
+    bool opaque(int x, int y) const { return alpha_.empty() || alpha_[index(x, y)] != 0; }
+    bool hasMask() const { return !alpha_.empty(); }
+
+    // Decodes an embedded picture (BMP, or the first image of an icon).
+    void LoadFromResourceName(const std::string& name);
+
+    TCanvas& Canvas();
+    platform::Surface& surface() { return surface_; }
+    const platform::Surface& surface() const { return surface_; }
+
+private:
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * surface_.width + x; }
+
+    platform::Surface surface_;
+    std::vector<std::uint8_t> alpha_;   // empty: every pixel opaque
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+class TCanvas {
+public:
+    // Draws into surface with (0, 0) of the caller at origin, clipped to clip
+    // (in surface coordinates) and to the surface itself.
+    TCanvas(platform::Surface& surface, Point origin, Rect clip);
+
+    TCanvas forChild(Rect childBounds) const;   // childBounds in this canvas' coordinates
+
+    void FillRect(Rect r, TColor color);
+    void FrameRect(Rect r, TColor color);
+    void Pixel(int x, int y, TColor color);
+    void HLine(int x, int y, int length, TColor color);
+    void VLine(int x, int y, int length, TColor color);
+    // Nested one-pixel frames, top/left in one colour and bottom/right in the
+    // other; r shrinks by width on every side.
+    void Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width);
+    void Bevel(Rect& r, TBevelCut cut, int width);
+
+    // Draws the bitmap unscaled. With transparent, every pixel of the bitmap's
+    // bottom-left colour is skipped; masked pixels are always skipped.
+    void Draw(int x, int y, const TBitmap& bitmap, bool transparent = false);
+    // Stretches by nearest neighbour into r.
+    void StretchDraw(Rect r, const TBitmap& bitmap);
+    // Copies pixels read from elsewhere (w*h, 0x00RRGGBB) to (x, y).
+    void CopyPixels(int x, int y, int w, int h, const std::uint32_t* pixels);
+
+    void TextOut(int x, int y, const std::string& text, const TFont& font);
+    int TextWidth(const std::string& text, const TFont& font) const;
+    int TextHeight(const TFont& font) const;
+
+    TColor PixelAt(int x, int y) const;
+    Rect clipInLocal() const;
+
+private:
+    void put(int x, int y, std::uint32_t rgb);
+
+    platform::Surface* surface_;
+    Point origin_;
+    Rect clip_;
+};
+
+// The system colours controls paint with, resolved through the platform.
+TColor ColorToRGB(TColor color);
+std::uint32_t toRgb(TColor color);   // resolved, as a surface pixel
+
+namespace syscolor {
+constexpr TColor clBtnShadow = static_cast<TColor>(0x80000010);
+constexpr TColor clBtnHighlight = static_cast<TColor>(0x80000014);
+constexpr TColor cl3DDkShadow = static_cast<TColor>(0x80000015);
+constexpr TColor cl3DLight = static_cast<TColor>(0x80000016);
+constexpr TColor clWindow = static_cast<TColor>(0x80000005);
+constexpr TColor clHighlight = static_cast<TColor>(0x8000000D);
+constexpr TColor clHighlightText = static_cast<TColor>(0x8000000E);
+constexpr TColor clScrollBar = static_cast<TColor>(0x80000000);
+}  // namespace syscolor
+
+}  // namespace vcl

@@ -1,0 +1,154 @@
+// Panels, images, labels, flat speed buttons, the bevel line, the shape and the
+// gauge box: their looks and the few input rules of their own.
+#include "vcl/stdctrls.hpp"
+
+#include "vcl/forms.hpp"
+
+namespace vcl {
+
+// ---- TPanel
+
+TPanel::TPanel(TWinControl* parent) : TWinControl(parent) { color_ = colour::clBtnFace; }
+
+void TPanel::SetBevelOuter(TBevelCut cut) {
+    BevelOuter = cut;
+    Invalidate();
+}
+
+void TPanel::Paint(TCanvas& canvas) {
+    Rect r = ClientRect();
+    canvas.Bevel(r, BevelOuter, BevelWidth);
+    canvas.Bevel(r, BevelInner, BevelWidth);
+    canvas.FillRect(r, Color());
+}
+
+// ---- TImage
+
+TImage::TImage(TWinControl* parent) : TControl(parent) {}
+
+void TImage::SetPicture(const TBitmap& bitmap) {
+    picture_ = bitmap;
+    Invalidate();
+}
+
+TBitmap& TImage::Bitmap() {
+    if (picture_.Empty()) {
+        picture_.SetSize(Width(), Height());
+        Invalidate();
+    }
+    return picture_;
+}
+
+void TImage::Paint(TCanvas& canvas) {
+    if (Stretch)
+        canvas.StretchDraw(ClientRect(), picture_);
+    else
+        canvas.Draw(0, 0, picture_, Transparent);
+}
+
+// ---- TLabel
+
+TLabel::TLabel(TWinControl* parent) : TControl(parent) {}
+
+void TLabel::Paint(TCanvas& canvas) {
+    if (!Transparent) canvas.FillRect(ClientRect(), Color());
+    canvas.TextOut(0, 0, Caption, Font);
+}
+
+// ---- TSpeedButton
+
+TSpeedButton::TSpeedButton(TWinControl* parent) : TControl(parent) {}
+
+void TSpeedButton::SetCaption(const std::string& caption) {
+    caption_ = caption;
+    Invalidate();
+}
+
+// At rest a flat button draws only its glyph or caption over what lies behind;
+// hovered it shows a raised edge, held inside a sunken one with the content
+// shifted one pixel right and down.
+void TSpeedButton::Paint(TCanvas& canvas) {
+    const bool pressed = down_ && inside_;
+    Rect edge = ClientRect();
+    if (pressed)
+        canvas.Frame3D(edge, syscolor::clBtnShadow, syscolor::clBtnHighlight, 1);
+    else if (hot_ || !Flat)
+        canvas.Frame3D(edge, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
+    const int shift = pressed ? 1 : 0;
+    if (!Glyph.Empty()) {
+        const int x = (Width() - Glyph.Width()) / 2;
+        const int y = (Height() - Glyph.Height()) / 2;
+        canvas.Draw(x + shift, y + shift, Glyph, true);
+    }
+    if (!caption_.empty()) {
+        const int x = (Width() - canvas.TextWidth(caption_, Font)) / 2;
+        const int y = (Height() - canvas.TextHeight(Font)) / 2;
+        canvas.TextOut(x + shift, y + shift, caption_, Font);
+    }
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft) {
+        down_ = true;
+        inside_ = true;
+        Invalidate();
+    }
+    TControl::MouseDown(button, shift, x, y);
+}
+
+void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
+    if (down_) {
+        const bool inside = ClientRect().contains({x, y});
+        if (inside != inside_) {
+            inside_ = inside;
+            Invalidate();
+        }
+    }
+    TControl::MouseMove(shift, x, y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft && down_) {
+        down_ = false;
+        Invalidate();
+    }
+    TControl::MouseUp(button, shift, x, y);
+}
+
+void TSpeedButton::MouseEnter() {
+    hot_ = true;
+    Invalidate();
+}
+
+void TSpeedButton::MouseLeave() {
+    hot_ = false;
+    Invalidate();
+}
+
+void TSpeedButton::CaptureCancelled() {
+    down_ = false;
+    hot_ = false;
+    Invalidate();
+}
+
+// ---- TBevel, TShape, TCGauge
+
+TBevel::TBevel(TWinControl* parent) : TControl(parent) {}
+
+void TBevel::Paint(TCanvas& canvas) {
+    canvas.HLine(0, 0, Width(), syscolor::clBtnShadow);
+    canvas.HLine(0, 1, Width(), syscolor::clBtnHighlight);
+}
+
+TShape::TShape(TWinControl* parent) : TControl(parent) {}
+
+void TShape::Paint(TCanvas& canvas) { canvas.FrameRect(ClientRect(), PenColor); }
+
+TCGauge::TCGauge(TWinControl* parent) : TControl(parent) { color_ = colour::clBtnFace; }
+
+void TCGauge::Paint(TCanvas& canvas) {
+    canvas.FrameRect(ClientRect(), ForeColor);
+    canvas.FillRect({1, 1, Width() - 2, Height() - 2}, Color());
+}
+
+}  // namespace vcl

@@ -1,0 +1,43 @@
+// Named system services over the platform: cursors, the screen block copy and
+// window regions.
+#include "vcl/system.hpp"
+
+#include <vector>
+
+#include "vcl/application.hpp"
+
+namespace vcl {
+
+namespace {
+HCURSOR currentCursor = 0;
+}  // namespace
+
+HCURSOR LoadCursor(const char* resourceName) { return OS().loadCursor(resourceName); }
+
+void SetCursor(HCURSOR cursor) {
+    currentCursor = cursor;
+    OS().setCursor(cursor);
+}
+
+void RestoreArrowCursor() {
+    if (currentCursor != 0) SetCursor(0);
+}
+
+HDC GetDC(std::nullptr_t) { return HDC{true}; }
+void ReleaseDC(std::nullptr_t, HDC) {}
+
+// Copies w x h screen pixels from (srcX, srcY); what lies off every screen is black.
+void BitBlt(TCanvas& dest, int x, int y, int w, int h, HDC src, int srcX, int srcY, unsigned) {
+    if (!src.screen || w <= 0 || h <= 0) return;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    OS().readScreen({srcX, srcY, w, h}, pixels.data());
+    dest.CopyPixels(x, y, w, h, pixels.data());
+}
+
+HRGN CreatePolygonRgn(const Point* points, int count, PolyFillMode) {
+    return HRGN{std::vector<Point>(points, points + count)};
+}
+
+void SetWindowRgn(TForm* form, HRGN region, bool) { OS().setRegion(form->windowId(), region.polygon); }
+
+}  // namespace vcl
