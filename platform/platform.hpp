@@ -210,6 +210,9 @@ public:
 
     // Screen: w*h pixels 0x00RRGGBB of the desktop at r; what lies off every screen is black.
     virtual void readScreen(Rect r, std::uint32_t* out) = 0;
+    // Why the screen cannot be read as a whole here (empty when it can): under
+    // a Wayland compositor, reads of other programs' windows come back black.
+    virtual std::string screenReadLimitation() { return {}; }
     virtual Rect virtualDesktop() = 0;
     virtual Rect monitorOf(WindowId window) = 0;
 

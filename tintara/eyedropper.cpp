@@ -11,9 +11,11 @@ namespace tintara {
 using namespace vcl;
 
 // Only the left button starts sampling: it alone captures the mouse, so only
-// its release is sure to end sampling again.
+// its release is sure to end sampling again. Where the screen cannot be read
+// as a whole, the first press says so rather than sampling black in silence.
 void TDLG_TINTARA::CUR_IMGMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
     if (Button != TMouseButton::mbLeft) return;
+    CheckScreenReadable();
     const HCURSOR cursor = LoadCursor("TINTARA");
     if (!cursor) return;
     SetCursor(cursor);

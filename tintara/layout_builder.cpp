@@ -85,6 +85,7 @@ void BuildLayout(vcl::TForm& form) {
         if (spec.color && spec.kind != Kind::Shape) control->SetColor(*spec.color);
         control->SetVisible(spec.visible);
         control->Tag = spec.tag;
+        if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustBounds();
     }
 }
 

@@ -59,6 +59,7 @@ public:
     void FlushAll();
     TForm* captureForm() const;
     platform::Platform& os() { return os_; }
+    bool screenLimitationTold = false;   // see CheckScreenReadable
 
 private:
     void adopt(std::unique_ptr<TForm> form);

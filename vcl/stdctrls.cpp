@@ -2,6 +2,9 @@
 // gauge box: their looks and the few input rules of their own.
 #include "vcl/stdctrls.hpp"
 
+#include <algorithm>
+
+#include "vcl/application.hpp"
 #include "vcl/forms.hpp"
 
 namespace vcl {
@@ -49,6 +52,11 @@ void TImage::Paint(TCanvas& canvas) {
 // ---- TLabel
 
 TLabel::TLabel(TWinControl* parent) : TControl(parent) {}
+
+void TLabel::AdjustBounds() {
+    const platform::TextMetrics m = OS().measureText(Font.spec(), Caption);
+    SetBounds(Left(), Top(), m.width, std::max(Height(), m.height));
+}
 
 void TLabel::Paint(TCanvas& canvas) {
     if (!Transparent) canvas.FillRect(ClientRect(), Color());

@@ -40,6 +40,9 @@ public:
     std::string Caption;
     TFont Font;
     bool Transparent = false;
+    // Sizes the label to its text, as the fonts here need not match the ones
+    // the layout was drawn with.
+    void AdjustBounds();
     void Paint(TCanvas& canvas) override;
 };
 

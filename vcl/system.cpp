@@ -24,6 +24,13 @@ void RestoreArrowCursor() {
 }
 
 HDC GetDC(std::nullptr_t) { return HDC{true}; }
+
+void CheckScreenReadable() {
+    if (Application->screenLimitationTold) return;
+    Application->screenLimitationTold = true;
+    const std::string why = OS().screenReadLimitation();
+    if (!why.empty()) throw Exception(why);
+}
 void ReleaseDC(std::nullptr_t, HDC) {}
 
 // Copies w x h screen pixels from (srcX, srcY); what lies off every screen is black.

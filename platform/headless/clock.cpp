@@ -43,7 +43,7 @@ void HeadlessPlatform::advance(std::uint32_t ms) {
         const auto tick = timer.tick;
         (*tick)();
     }
-    now_ = until;
+    now_ = std::max(now_, until);   // a modal loop inside a tick may have advanced further
 }
 
 void HeadlessPlatform::refuseTimers(bool refuse) { refuseTimers_ = refuse; }

@@ -84,7 +84,8 @@ public:
     static constexpr Rect kDefaultDesktop{0, 0, 1280, 1024};
     static constexpr std::uint32_t kWallpaper = 0x00808080;     // mid grey, 0x00RRGGBB
     static constexpr std::uint32_t kFrameColour = 0x00C0C0C0;   // every frame, flat
-    static constexpr std::uint32_t kStartMs = 1000;   // so a first click is no double click
+    // The clock's start, so that a first click is no double click.
+    static constexpr std::uint32_t kStartMs = 1000;
     static constexpr unsigned kMinTimerMs = 10;
 
     // Everything the program has told the system about one window.
@@ -310,7 +311,7 @@ private:
     WindowId grab_ = 0;           // implicit grab of the press in progress
     bool foreignPress_ = false;   // the press in progress belongs to another program
     WindowId capture_ = 0;
-    WindowId hover_ = 0;   // the window that last had the ungrabbed pointer
+    WindowId hover_ = 0;          // the window that last had the ungrabbed pointer
     std::optional<OsError> cursorPosError_;
 
     std::map<TimerId, Timer> timers_;

@@ -1,6 +1,7 @@
 // X11 backend: the screen and the pointer.
 //
-// Features: readScreen() from the root window, the virtual desktop and the
+// Features: readScreen() from the root window, detection of XWayland (where it
+// reads black), the virtual desktop and the
 // RandR monitor of a window, the pointer position, ARGB cursors from the
 // embedded .cur resources.
 //
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "resources/codec.hpp"
 #include "resources/resources.hpp"
@@ -106,6 +108,14 @@ void X11Platform::readScreen(Rect r, std::uint32_t* out) {
     const std::size_t offset = static_cast<std::size_t>(inside.top - r.top) * r.width + (inside.left - r.left);
     decodeImage(*image, out + offset, r.width);
     XDestroyImage(image);
+}
+
+std::string X11Platform::screenReadLimitation() {
+    int opcode = 0, event = 0, error = 0;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) && !(wayland && *wayland)) return {};
+    return "This X server runs under a Wayland compositor, which does not let X programs read "
+           "the screen: the eyedropper sees black outside its own windows.";
 }
 
 void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {

@@ -103,14 +103,14 @@ X11Platform::X11Platform(Display* display)
 }
 
 X11Platform::~X11Platform() {
-    if (!connectionLost_) {
-        handOverClipboard();
-        if (captureWindow_) XUngrabPointer(display_, CurrentTime);
-        for (auto& [id, w] : windows_) XDestroyWindow(display_, w.xid);
-        XDestroyWindow(display_, selectionWindow_);
-        for (Cursor c : cursors_) XFreeCursor(display_, c);
-        XFreeGC(display_, gc_);
-    }
+    // After a lost connection Xlib drops requests, but the GC's client memory
+    // still has to be freed: only the hand-over, which waits for replies, is skipped.
+    if (!connectionLost_) handOverClipboard();
+    if (captureWindow_) XUngrabPointer(display_, CurrentTime);
+    for (auto& [id, w] : windows_) XDestroyWindow(display_, w.xid);
+    XDestroyWindow(display_, selectionWindow_);
+    for (Cursor c : cursors_) XFreeCursor(display_, c);
+    XFreeGC(display_, gc_);
     XCloseDisplay(display_);
     g_connectionOwner = nullptr;
 }

@@ -80,6 +80,7 @@ public:
     void setCursor(CursorId cursor) override;
 
     void readScreen(Rect r, std::uint32_t* out) override;
+    std::string screenReadLimitation() override;
     Rect virtualDesktop() override;
     Rect monitorOf(WindowId window) override;
 

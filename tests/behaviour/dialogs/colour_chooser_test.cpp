@@ -12,23 +12,18 @@ constexpr std::uint32_t kPaleGreen = 0x80FF80;
 
 using ChooserTest = DialogTest;
 
-struct Step {
-    const char* name;
-    std::function<void(ChooserTest&)> act;
-};
-
 TEST_F(ChooserTest, ConfirmingReturnsTheClickedBasicColourAndKeepsCustom) {
-    const std::vector<Step> confirmations = {
-        {"Enter", [](ChooserTest& t) { t.os.key(Key::Enter); }},
-        {"OK button", [](ChooserTest& t) { t.clickText("OK"); }},
+    const std::vector<Way> confirmations = {
+        {"Enter", [this] { os.key(Key::Enter); }},
+        {"OK button", [this] { clickText("OK"); }},
     };
-    for (const Step& confirm : confirmations) {
+    for (const Way& confirm : confirmations) {
         SCOPED_TRACE(confirm.name);
         std::uint32_t colour = 0x00345678;
         Custom custom = allUnset();
         custom[4] = 0x00112233;
         const Custom before = custom;
-        whileOpen({[&] { clickColour(kTeal); }, [&] { confirm.act(*this); }});
+        whileOpen({[&] { clickColour(kTeal); }, [&] { confirm.act(); }});
         EXPECT_TRUE(vcl::RunBuiltInColorChooser(main, colour, custom));
         EXPECT_FALSE(outlived);
         EXPECT_EQ(colour, bgr(kTeal));
@@ -61,12 +56,12 @@ TEST_F(ChooserTest, TheTopByteOfTheGivenColourIsNotPartOfTheChoice) {
 }
 
 TEST_F(ChooserTest, CancellingLeavesColourAndCustomUntouched) {
-    const std::vector<Step> cancellations = {
-        {"Escape", [](ChooserTest& t) { t.os.key(Key::Escape); }},
-        {"Abbrechen button", [](ChooserTest& t) { t.clickText("Abbrechen"); }},
-        {"close button", [](ChooserTest& t) { t.os.closeWindow(t.dialog()); }},
+    const std::vector<Way> cancellations = {
+        {"Escape", [this] { os.key(Key::Escape); }},
+        {"Abbrechen button", [this] { clickText("Abbrechen"); }},
+        {"close button", [this] { os.closeWindow(dialog()); }},
     };
-    for (const Step& cancel : cancellations) {
+    for (const Way& cancel : cancellations) {
         SCOPED_TRACE(cancel.name);
         std::uint32_t colour = 0x00345678;
         Custom custom = allUnset();
@@ -74,7 +69,7 @@ TEST_F(ChooserTest, CancellingLeavesColourAndCustomUntouched) {
         const Custom before = custom;
         whileOpen({[&] { clickColour(kViolet); },
                    [&] { clickText("Zu den benutzerdefinierten Farben hinzufügen"); },
-                   [&] { cancel.act(*this); }});
+                   [&] { cancel.act(); }});
         EXPECT_FALSE(vcl::RunBuiltInColorChooser(main, colour, custom));
         EXPECT_FALSE(outlived);
         EXPECT_EQ(colour, 0x00345678u);

@@ -22,6 +22,12 @@ namespace dialogs_test {
 
 using Custom = std::array<std::uint32_t, 16>;
 using Action = std::function<void()>;
+
+// One of several ways to do the same thing, for tables of cases.
+struct Way {
+    const char* name;
+    Action act;
+};
 using platform::Key;
 using platform::Point;
 using platform::Rect;

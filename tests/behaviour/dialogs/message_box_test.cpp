@@ -48,21 +48,17 @@ TEST_F(MessageBoxTest, ShowsCaptionIconAndEveryLineOneBelowTheOther) {
 }
 
 TEST_F(MessageBoxTest, ClosesByEnterEscapeSpaceTheCloseButtonAndOk) {
-    struct Closing {
-        const char* name;
-        std::function<void(MessageBoxTest&)> act;
+    const std::vector<Way> closings = {
+        {"Enter", [this] { os.key(Key::Enter); }},
+        {"Escape", [this] { os.key(Key::Escape); }},
+        {"Space", [this] { os.key(Key::Space); }},
+        {"close button", [this] { os.closeWindow(dialog()); }},
+        {"OK button", [this] { clickText("OK"); }},
     };
-    const std::vector<Closing> closings = {
-        {"Enter", [](MessageBoxTest& t) { t.os.key(Key::Enter); }},
-        {"Escape", [](MessageBoxTest& t) { t.os.key(Key::Escape); }},
-        {"Space", [](MessageBoxTest& t) { t.os.key(Key::Space); }},
-        {"close button", [](MessageBoxTest& t) { t.os.closeWindow(t.dialog()); }},
-        {"OK button", [](MessageBoxTest& t) { t.clickText("OK"); }},
-    };
-    for (const Closing& closing : closings) {
+    for (const Way& closing : closings) {
         SCOPED_TRACE(closing.name);
         const std::size_t windowsBefore = os.windows().size();
-        whileOpen({[&] { closing.act(*this); }});
+        whileOpen({[&] { closing.act(); }});
         vcl::RunBuiltInMessageBox(main, "Text", "Titel");
         EXPECT_FALSE(outlived);
         EXPECT_EQ(os.windows().size(), windowsBefore);

@@ -11,6 +11,7 @@
 #   xs_client_geometry WINDOW    "x y width height" of the client area on the root
 #   xs_frame_extents WINDOW      "left right top bottom" (_NET_FRAME_EXTENTS), or "0 0 0 0"
 #   xs_pixel X Y                 the root's pixel at X Y as RRGGBB (upper-case hex)
+#   xs_pixel_is X Y RRGGBB       succeeds when the root's pixel at X Y is RRGGBB
 #   xs_screenshot_window WINDOW FILE
 #
 # XS_SCREEN sets the screen geometry (default 1024x768x24).
@@ -130,6 +131,8 @@ xs_pixel() {
     import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
 }
+
+xs_pixel_is() { [[ "$(xs_pixel "$1" "$2")" == "$3" ]]; }
 
 xs_screenshot_window() {
     import -window "$1" "$2" 2>/dev/null

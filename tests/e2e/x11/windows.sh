@@ -87,8 +87,8 @@ stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | gre
 check "dialog stacks above the on-top tool window" bash -c \
     "echo '$stacking' | grep -n . | awk -F: '\$2==$w{m=\$1} \$2==$d{d=\$1} END{exit !(d>m)}'"
 
-# Activating the tool window focuses its modal dialog: close that first.
-xdotool windowactivate --sync "$w" >/dev/null 2>&1
+# While its modal dialog is open the tool window cannot be activated: close the dialog first.
+xdotool windowactivate --sync "$d" >/dev/null 2>&1
 xdotool key alt+F4 >/dev/null 2>&1
 probe_wait_line 5 '^close w2'
 xdotool windowactivate --sync "$w" >/dev/null 2>&1
@@ -105,6 +105,12 @@ w=$PROBE_WINDOW
 probe_cmd insets
 check_eq "no window manager: no frame" "insets 0 0 0 0" "$(probe_reply insets)"
 check_eq "no window manager: placed where asked" "40 30" "$(xs_client_geometry "$w" | awk '{print $1, $2}')"
-probe_stop
-check_eq "exits cleanly without a WM" 0 $?
+
+# The server going away ends dispatch() with false instead of exiting inside Xlib.
+kill "$XS_XVFB_PID"
+xs_wait_for 5 bash -c "! kill -0 $PROBE_PID"
+wait "$PROBE_PID"
+check_eq "a lost display ends the event loop" 3 $?
+check_eq "and says so" "connection lost" "$(probe_reply connection)"
+PROBE_PID=
 checks_done

@@ -21,7 +21,8 @@ std::ostream& operator<<(std::ostream& out, const Tick& tick) {
 class ClockTest : public ::testing::Test {
 protected:
     TimerId start(const std::string& name, unsigned intervalMs) {
-        return platform.startTimer(intervalMs, [this, name] { ticks.push_back({name, platform.nowMs()}); });
+        return platform.startTimer(intervalMs,
+                                   [this, name] { ticks.push_back({name, platform.nowMs()}); });
     }
 
     HeadlessPlatform platform;
@@ -75,6 +76,23 @@ TEST_F(ClockTest, TicksMayStartAndStopTimers) {
     EXPECT_EQ(ticks, (std::vector<Tick>{{"started", 1150}, {"started", 1200}, {"started", 1250},
                                         {"started", 1300}}));
     EXPECT_EQ(platform.activeTimerCount(), 1u);
+}
+
+// An error box raised in a tick runs a modal loop whose driver advances the clock.
+TEST_F(ClockTest, AdvanceInsideATickNeverTurnsTheClockBack) {
+    bool nested = false;
+    platform.startTimer(100, [&] {
+        if (nested) return;
+        nested = true;
+        platform.advance(1000);
+    });
+    start("other", 300);
+    platform.advance(200);
+    EXPECT_EQ(platform.nowMs(), 2100u);
+    EXPECT_EQ(ticks.size(), 3u);   // 1300, 1600, 1900 inside the nested advance
+    platform.advance(100);
+    EXPECT_EQ(platform.nowMs(), 2200u);
+    EXPECT_EQ(ticks.size(), 4u);
 }
 
 TEST_F(ClockTest, RefusedTimersAreZeroAndNeverFire) {

@@ -38,12 +38,15 @@ protected:
     TwoMonitorTest() : platform(kDesktop, {kPrimary, kLeft}) {
         Surface& wallpaper = platform.desktop();
         for (int y = 0; y < wallpaper.height; ++y)
-            for (int x = 0; x < wallpaper.width; ++x) wallpaper.at(x, y) = wall({x + kDesktop.left, y + kDesktop.top});
+            for (int x = 0; x < wallpaper.width; ++x)
+                wallpaper.at(x, y) = wall({x + kDesktop.left, y + kDesktop.top});
     }
 
     // Each wallpaper pixel tells where it was painted.
     static std::uint32_t wall(Point screen) {
-        return static_cast<std::uint32_t>(((screen.x - kDesktop.left) << 10) | (screen.y - kDesktop.top));
+        const int column = screen.x - kDesktop.left;
+        const int row = screen.y - kDesktop.top;
+        return static_cast<std::uint32_t>((column << 10) | row);
     }
 
     HeadlessPlatform platform;
@@ -74,7 +77,10 @@ TEST_F(TwoMonitorTest, WallpaperLiesInDesktopCoordinatesAndOffScreenReadsBlack) 
 TEST_F(TwoMonitorTest, WindowPixelsOffEveryMonitorReadBlack) {
     const WindowId straddling = openWindow(platform, {-100, -50, 50, 100}, WindowKind::Popup);
     presentFilled(platform, straddling, kRed);
-    expectPixels(platform, {{{-100, -50}, kBlack}, {{-100, -1}, kBlack}, {{-100, 0}, kRed}, {{-51, 49}, kRed}});
+    expectPixels(platform, {{{-100, -50}, kBlack},   // in the gap above the left monitor
+                            {{-100, -1}, kBlack},
+                            {{-100, 0}, kRed},
+                            {{-51, 49}, kRed}});
 
     const Surface shot = platform.screenshot();
     ASSERT_EQ(shot.width, kDesktop.width);
@@ -123,7 +129,8 @@ TEST(CompositingTest, TopmostAboveNormalAndLaterActivatedAboveEarlier) {
 TEST(CompositingTest, OwnedDialogStaysAboveItsTopmostOwner) {
     HeadlessPlatform platform;
     const WindowId owner = openWindow(platform, {100, 100, 200, 200}, WindowKind::Tool, true);
-    const WindowId dialog = openWindow(platform, {120, 120, 50, 50}, WindowKind::Dialog, false, owner);
+    const WindowId dialog =
+        openWindow(platform, {120, 120, 50, 50}, WindowKind::Dialog, false, owner);
     const WindowId other = openWindow(platform, {150, 150, 50, 50}, WindowKind::Tool, true);
     const WindowId normal = openWindow(platform, {110, 110, 30, 30});
     presentFilled(platform, owner, kRed);
@@ -206,7 +213,10 @@ TEST(CompositingTest, RegionIsInWindowCoordinatesFrameIncluded) {
     const WindowId tool = openWindow(platform, {300, 100, 40, 40});   // outer top-left 297, 79
     presentFilled(platform, tool, kRed);
     platform.setRegion(tool, {{0, 0}, {20, 0}, {20, 30}, {0, 30}});
-    expectPixels(platform, {{{297, 79}, kFrame}, {{300, 100}, kRed}, {{300, 109}, kWall}, {{317, 100}, kWall}});
+    expectPixels(platform, {{{297, 79}, kFrame},   // window (0, 0): the frame's corner
+                            {{300, 100}, kRed},    // window (3, 21): client (0, 0)
+                            {{300, 109}, kWall},   // window (3, 30): below the region
+                            {{317, 100}, kWall}}); // window (20, 21): right of it
 }
 
 TEST(PresentTest, OnlyTheDirtyRectangleChanges) {

@@ -7,6 +7,8 @@
 // Standard input is read by a second thread (a read blocks) that queues the
 // lines; a 20 ms timer of the backend takes them, so every command runs on the
 // user-interface thread, nested modal loops included.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -436,6 +438,7 @@ private:
 }  // namespace
 
 int main() {
+    _setmode(_fileno(stdout), _O_BINARY);   // "\n" ends a line, as the test reads it
     std::string whyNot;
     std::unique_ptr<Platform> os = createPlatform(whyNot);
     if (!os) {

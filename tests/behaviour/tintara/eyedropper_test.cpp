@@ -1,0 +1,290 @@
+// The screen eyedropper and its magnifier, driven with the pointer over a painted desktop.
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.hpp"
+
+namespace tintara::testing {
+namespace {
+
+using platform::MouseButton;
+using platform::Point;
+
+// A pattern in which every pixel of a 256x256 corner differs from its
+// neighbours and none is black; `blue` tells one painting from another.
+constexpr std::uint32_t patternAt(int x, int y, std::uint32_t blue) {
+    return (static_cast<std::uint32_t>(x & 0xFF) << 16) | (static_cast<std::uint32_t>(y & 0xFF) << 8) | blue;
+}
+
+void paintPattern(platform::Surface& desktop, std::uint32_t blue) {
+    for (int y = 0; y < desktop.height; ++y)
+        for (int x = 0; x < desktop.width; ++x) desktop.at(x, y) = patternAt(x, y, blue);
+}
+
+std::string htmlOf(std::uint32_t rgb) { return colour::htmlText(colour::split(colour::fromPixel(rgb))); }
+
+// Compares a w x h screen area, pixel for pixel, with what it should show
+// (nullopt: not checked); lists the first few differences.
+std::string screenDiff(platform::HeadlessPlatform& os, Point topLeft, int w, int h,
+                       const std::function<std::optional<std::uint32_t>(int, int)>& expected) {
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    os.readScreen({topLeft.x, topLeft.y, w, h}, shown.data());
+    std::ostringstream out;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::optional<std::uint32_t> want = expected(x, y);
+            const std::uint32_t got = shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+            if (!want || *want == got) continue;
+            if (++wrong <= 8) out << std::hex << " (" << std::dec << x << "," << y << ") " << std::hex << got << " not " << *want;
+        }
+    if (wrong > 8) out << std::dec << " ... " << wrong << " in all";
+    return out.str();
+}
+
+class EyedropperTest : public PickerTest {
+protected:
+    static constexpr std::uint32_t kBlue = 0x40;
+
+    EyedropperTest() { paintPattern(os.desktop(), kBlue); }
+
+    void pressOnEyedropper(MouseButton button = MouseButton::Left) {
+        os.moveMouse(centreOf(window->CUR_IMG));
+        os.press(button);
+    }
+    std::string cursor() const { return os.cursorName(os.currentCursor()); }
+
+    void expectTook(std::uint32_t rgb) {
+        EXPECT_EQ(window->C1->Color(), colour::fromPixel(rgb));
+        EXPECT_EQ(window->HHEX->Text(), htmlOf(rgb));
+        EXPECT_EQ(window->R->Text(), std::to_string(rgb >> 16));
+    }
+
+    // The magnifier as rendered: each pixel of the block an exact 10x10
+    // square, under the marker's red outline.
+    std::string magnifierDiff(const std::function<std::uint32_t(int, int)>& block) {
+        const vcl::Rect sa{window->SA->Left() - 6, window->SA->Top() - 6, 10, 10};
+        return screenDiff(os, at(window->IMG, 0, 0), 60, 60, [&](int x, int y) -> std::optional<std::uint32_t> {
+            const bool inMarker = sa.contains({x, y});
+            const bool onOutline = inMarker && (x == sa.left || y == sa.top || x == sa.right() - 1 || y == sa.bottom() - 1);
+            if (onOutline) return 0x00FF0000u;
+            return block(x / 10, y / 10);
+        });
+    }
+};
+
+TEST_F(EyedropperTest, HoldingSamplesTheBlockUpAndLeftOfThePointerUntilTheRelease) {
+    pressOnEyedropper();
+    EXPECT_FALSE(window->CUR_IMG->Visible());
+    EXPECT_EQ(cursor(), "TINTARA");
+
+    // Held still on the window, each tick takes the window's own pixel up and left.
+    const Point press = os.pointer();
+    os.advance(100);
+    std::uint32_t upLeft = 0;
+    os.readScreen({press.x - 1, press.y - 1, 1, 1}, &upLeft);
+    expectTook(upLeft);
+
+    for (const Point p : {Point{50, 60}, Point{51, 60}, Point{200, 17}, Point{1, 1}, Point{120, 250}}) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        os.moveMouse(p);
+        EXPECT_EQ(cursor(), "TINTARA");
+        os.advance(100);
+        expectTook(patternAt(p.x - 1, p.y - 1, kBlue));
+        EXPECT_EQ(magnifierDiff([&](int i, int j) { return patternAt(p.x - 1 + i, p.y - 1 + j, kBlue); }), "");
+    }
+
+    // Held still over a changing screen, every tick reads it afresh.
+    paintPattern(os.desktop(), 0x99);
+    os.advance(100);
+    expectTook(patternAt(119, 249, 0x99));
+
+    os.moveMouse({1270, 1010});
+    os.release(MouseButton::Left);
+    EXPECT_TRUE(window->CUR_IMG->Visible());
+    paintPattern(os.desktop(), 0x11);
+    os.moveMouse({30, 40});
+    os.advance(500);
+    expectTook(patternAt(119, 249, 0x99));
+    os.moveMouse(centreOf(window->CG));
+    EXPECT_EQ(os.currentCursor(), 0u);
+}
+
+TEST_F(EyedropperTest, RightAndMiddlePressesDoNotSample) {
+    for (const MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
+        pressOnEyedropper(button);
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        EXPECT_NE(cursor(), "TINTARA");
+        os.moveMouse({70, 80});
+        os.advance(300);
+        os.release(button);
+        os.advance(600);
+        expectTook(0x00FFFFFF);
+    }
+}
+
+TEST_F(EyedropperTest, MagnifierClicksChooseTheCellAndRetakeFromTheLastBlock) {
+    const Point p{100, 120};
+    pressOnEyedropper();
+    os.moveMouse(p);
+    os.advance(100);
+    os.release(MouseButton::Left);
+    // The old block, not the screen, is what a click re-takes from.
+    paintPattern(os.desktop(), 0x77);
+    auto sampled = [&](int i, int j) { return patternAt(p.x - 1 + i, p.y - 1 + j, kBlue); };
+
+    struct Case {
+        Point click;
+        int cellX, cellY;
+        int saLeft, saTop;
+    };
+    for (const Case& c : {Case{{0, 0}, 1, 1, 6, 6}, Case{{10, 10}, 1, 1, 6, 6}, Case{{11, 11}, 2, 2, 16, 16},
+                          Case{{25, 35}, 3, 4, 26, 36}, Case{{59, 59}, 6, 6, 56, 56}, Case{{1, 59}, 1, 6, 6, 56}}) {
+        SCOPED_TRACE(::testing::Message() << c.click.x << "," << c.click.y);
+        // First away from the marker, so that the click lands on the magnifier itself.
+        os.click(at(window->IMG, 45, 45));
+        os.advance(600);
+        ASSERT_EQ(window->CELL_X, 5);
+        os.click(at(window->IMG, c.click.x, c.click.y));
+        os.advance(600);
+        EXPECT_EQ(window->CELL_X, c.cellX);
+        EXPECT_EQ(window->CELL_Y, c.cellY);
+        EXPECT_EQ(window->SA->Left(), c.saLeft);
+        EXPECT_EQ(window->SA->Top(), c.saTop);
+        expectTook(sampled(c.cellX - 1, c.cellY - 1));
+        EXPECT_EQ(magnifierDiff(sampled), "");
+    }
+}
+
+TEST_F(EyedropperTest, ClickingTheMagnifierBeforeAnySampleGivesWhite) {
+    os.key(platform::Key::Home);
+    ASSERT_EQ(window->HHEX->Text(), "#00FFFF");
+    os.click(at(window->IMG, 30, 30));
+    EXPECT_EQ(window->CELL_X, 3);
+    EXPECT_EQ(window->CELL_Y, 3);
+    expectShows("255", "255", "255", "#FFFFFF", "FFFFFF");
+    EXPECT_EQ(pixelAt(window->IMG, 35, 35), 0x00FFFFFFu);
+}
+
+// However the capture ends without a release, sampling ends with it, the last
+// colour stays, and the eyedropper works again afterwards.
+TEST_F(EyedropperTest, LosingTheCaptureWhileSamplingEndsIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> interrupt;
+        std::size_t boxes;
+    };
+    const platform::OsError denied{5, "Zugriff verweigert"};
+    const Case cases[] = {
+        {"pointer read fails", [&] { os.failCursorPos(denied); os.advance(100); os.advance(300); os.failCursorPos({}); }, 1},
+        {"another program grabs the pointer", [&] { os.stealCapture(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxesBefore = os.messageBoxes().size();
+        paintPattern(os.desktop(), kBlue);
+        pressOnEyedropper();
+        os.moveMouse({40, 30});
+        os.advance(100);
+        c.interrupt();
+        ASSERT_EQ(os.messageBoxes().size(), boxesBefore + c.boxes);
+        if (c.boxes) {
+            EXPECT_EQ(os.messageBoxes().back().text, "Win32-Fehler. Code: 5.\nZugriff verweigert.");
+        }
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        paintPattern(os.desktop(), 0x22);
+        os.advance(300);
+        expectTook(patternAt(39, 29, kBlue));
+        os.release(MouseButton::Left);
+        os.advance(600);
+
+        pressOnEyedropper();
+        os.moveMouse({60, 90});
+        os.advance(100);
+        expectTook(patternAt(59, 89, 0x22));
+        os.release(MouseButton::Left);
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        os.advance(600);
+    }
+}
+
+// A desktop whose origin is negative: pixels of the block beyond its edges are black.
+TEST(Eyedropper, TheBlockIsBlackWhereItLeavesTheDesktop) {
+    const platform::Rect desk{-800, -100, 2080, 1124};
+    platform::HeadlessPlatform os(desk);
+    vcl::TApplication app(os);
+    auto* window = app.CreateForm<TDLG_TINTARA>();
+    window->ShowWindow();
+    os.activate(window->windowId());
+    paintPattern(os.desktop(), 0x40);
+    auto onScreen = [&](int sx, int sy) -> std::uint32_t {
+        if (!desk.contains({sx, sy})) return 0;
+        return patternAt(sx - desk.left, sy - desk.top, 0x40);
+    };
+
+    os.moveMouse(window->CUR_IMG->ClientToScreen({16, 16}));
+    os.press(MouseButton::Left);
+    for (const Point p : {Point{desk.left, desk.top}, Point{desk.right() - 1, desk.bottom() - 1},
+                          Point{desk.left, 500}, Point{300, desk.bottom() - 1}}) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        os.moveMouse(p);
+        ASSERT_EQ(os.pointer(), p);
+        os.advance(100);
+        EXPECT_EQ(window->C1->Color(), colour::fromPixel(onScreen(p.x - 1, p.y - 1)));
+        const Point img = window->IMG->ClientToScreen({0, 0});
+        EXPECT_EQ(screenDiff(os, img, 60, 60, [&](int x, int y) -> std::optional<std::uint32_t> {
+                      if (x < 10 && y < 10) return std::nullopt;   // under the marker
+                      return onScreen(p.x - 1 + x / 10, p.y - 1 + y / 10);
+                  }),
+                  "");
+    }
+    os.release(MouseButton::Left);
+}
+
+// CUR_IMG's C0C0C0 background lets the gauge CG show; with a button face of
+// another colour, no C0C0C0 pixel may reach the screen there.
+TEST(Eyedropper, TheEyedropperImageIsDrawnTransparentlyOverTheGauge) {
+    platform::HeadlessPlatform os;
+    constexpr std::uint32_t face = 0x00D8E0E8;   // 0x00RRGGBB as shown
+    os.setSystemColor(15, colour::fromPixel(face));
+    vcl::TApplication app(os);
+    auto* window = app.CreateForm<TDLG_TINTARA>();
+    window->ShowWindow();
+    os.activate(window->windowId());
+
+    const vcl::TBitmap& picture = window->CUR_IMG->Picture();
+    ASSERT_EQ(picture.Width(), 32);
+    ASSERT_EQ(picture.Height(), 32);
+    ASSERT_EQ(picture.rgb(0, 31), 0x00C0C0C0u);
+    ASSERT_NE(picture.rgb(0, 0), 0x00C0C0C0u);   // the tip is drawn
+
+    // Behind CUR_IMG (at 7, 37): CG's black frame and face inside, the form's face beyond.
+    const vcl::Rect cg = window->CG->BoundsRect();
+    auto behind = [&](int x, int y) -> std::uint32_t {
+        const int fx = window->CUR_IMG->Left() + x;
+        const int fy = window->CUR_IMG->Top() + y;
+        if (!cg.contains({fx, fy})) return face;
+        const bool frame = fx == cg.left || fy == cg.top || fx == cg.right() - 1 || fy == cg.bottom() - 1;
+        return frame ? 0x00000000u : face;
+    };
+    const Point topLeft = window->CUR_IMG->ClientToScreen({0, 0});
+    EXPECT_EQ(screenDiff(os, topLeft, 32, 32,
+                         [&](int x, int y) -> std::optional<std::uint32_t> {
+                             const std::uint32_t drawn = picture.rgb(x, y);
+                             return drawn == 0x00C0C0C0u ? behind(x, y) : drawn;
+                         }),
+              "");
+
+    // While sampling the picture is gone and the whole gauge shows.
+    os.moveMouse(window->CUR_IMG->ClientToScreen({16, 16}));
+    os.press(MouseButton::Left);
+    ASSERT_FALSE(window->CUR_IMG->Visible());
+    EXPECT_EQ(screenDiff(os, topLeft, 32, 32, [&](int x, int y) -> std::optional<std::uint32_t> { return behind(x, y); }), "");
+    os.release(MouseButton::Left);
+}
+
+}  // namespace
+}  // namespace tintara::testing

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The real picker on a private Xvfb with openbox, used through xdotool as a
+# person would, and read back through xprop, xwininfo, xclip and the screen.
+# Usage: picker.sh TINTARA
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../lib/xsession.sh"
+source "$here/../lib/check.sh"
+program=$1
+
+XS_SCREEN=1280x1024x24 xs_start || exit 1
+xs_require xclip xsetroot import || exit 1
+# A known colour under the eyedropper: the root window, painted solid.
+xsetroot -solid "#12AB34"
+
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null; xs_stop' EXIT
+w=$(xs_window_of_pid "$pid" 20) || exit 1
+xs_wait_for 5 xs_pixel_is 0 0 12AB34 || true
+
+read -r cx cy cw ch <<<"$(xs_client_geometry "$w")"
+read -r left right top bottom <<<"$(xs_frame_extents "$w")"
+
+# Clicks at client coordinates, with a pause so two clicks are no double click.
+click_at() {
+    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
+    sleep 0.6
+}
+client_size() { read -r _ _ width height <<<"$(xs_client_geometry "$w")"; echo "${width}x${height}"; }
+client_corner() { read -r x y _ _ <<<"$(xs_client_geometry "$w")"; echo "$x $y"; }
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
+copy_html() { click_at 228 171; }
+copy_hex() { click_at 227 195; }
+
+check_eq "window type is utility" "_NET_WM_WINDOW_TYPE_UTILITY" "$(xs_prop "$w" _NET_WM_WINDOW_TYPE)"
+check_match "on top from the start" "_NET_WM_STATE_ABOVE" "$(xs_prop "$w" _NET_WM_STATE)"
+check_match "caption" '^"Morvane Tintara by [^ ]+\.example"$' "$(xs_prop "$w" _NET_WM_NAME)"
+check_eq "client area" "344x127" "${cw}x${ch}"
+check_eq "centred on the desktop" "$(((1280 - cw - left - right) / 2)) $(((1024 - ch - top - bottom) / 2))" \
+    "$((cx - left)) $((cy - top))"
+check "swatch C1 shows white" xs_pixel_is $((cx + 150)) $((cy + 35)) FFFFFF
+check "swatch C2 shows black" xs_pixel_is $((cx + 170)) $((cy + 60)) 000000
+check "P1 lowered at start" xs_pixel_is "$cx" "$cy" 808080
+
+corner=$(client_corner)
+click_at 10 10
+check "stay-on-top off" xs_wait_for 3 bash -c "! xprop -id $w _NET_WM_STATE | grep -q ABOVE"
+check "P1 raised when off" xs_wait_for 3 xs_pixel_is "$cx" "$cy" FFFFFF
+click_at 10 10
+check "stay-on-top back on" xs_wait_for 3 bash -c "xprop -id $w _NET_WM_STATE | grep -q ABOVE"
+check_eq "toggling does not move the window" "$corner" "$(client_corner)"
+
+click_at 10 119
+check "expanded to 344x247" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 247 ]]"
+check_eq "expanding keeps the corner" "$corner" "$(client_corner)"
+
+copy_html
+check "HTML copy at start" xs_wait_for 3 clipboard_is "#FFFFFF"
+copy_hex
+check "hex copy at start" xs_wait_for 3 clipboard_is "FFFFFF"
+
+xdotool key Home
+copy_html
+check "Home on the red slider" xs_wait_for 3 clipboard_is "#00FFFF"
+xdotool key End
+copy_html
+check "End on the red slider" xs_wait_for 3 clipboard_is "#FFFFFF"
+
+# The green thumb sits at the right end; dragging it halfway left.
+xdotool mousemove $((cx + 48 + 160 - 16 - 6)) $((cy + 108)) mousedown 1
+sleep 0.2
+xdotool mousemove $((cx + 48 + 80)) $((cy + 108))
+sleep 0.2
+xdotool mouseup 1
+copy_html
+check_match "dragging the green thumb" '^#FF[0-9A-F][0-9A-F]FF$' "$(clipboard)"
+check "green moved off 255" bash -c "[[ \$(xclip -o -selection clipboard) != '#FFFFFF' ]]"
+
+# The eyedropper over the painted root, far from the window.
+xdotool mousemove $((cx + 20)) $((cy + 50)) mousedown 1
+sleep 0.2
+xdotool mousemove 100 100
+sleep 0.6
+xdotool mouseup 1
+sleep 0.3
+copy_html
+check "eyedropper takes the colour under the pointer" xs_wait_for 3 clipboard_is "#12AB34"
+
+# The palette: a drag that ends at (60, 30), then one past the right edge at row 60.
+palette_x=$((cx + 216))
+palette_y=$((cy + 4))
+xdotool mousemove $((palette_x + 5)) $((palette_y + 5)) mousedown 1
+sleep 0.2
+xdotool mousemove $((palette_x + 60)) $((palette_y + 30))
+sleep 0.3
+xdotool mouseup 1
+copy_html
+check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
+xdotool mousemove $((palette_x + 100)) $((palette_y + 60)) mousedown 1
+sleep 0.2
+xdotool mousemove $((palette_x + 300)) $((palette_y + 60))
+sleep 0.3
+xdotool mouseup 1
+copy_html
+check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is "#FF0008"
+
+click_at 10 119
+check "collapsed back to 344x127" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
+check_eq "collapsing keeps the corner" "$corner" "$(client_corner)"
+
+xdotool windowactivate --sync "$w" key alt+F4
+status=124
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
+    sleep 0.05
+done
+check_eq "closing ends the program with exit code 0" 0 "$status"
+checks_done
