@@ -15,7 +15,7 @@
  * anything else was drawn by the program). The window is read every 0.5 ms, so
  * the painted time is late by at most that plus one read. X has no event for
  * "drawn" without the Damage extension, which the build does not depend on. */
-#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
     }
 
     Window target = None;
+    Window candidates[64];
+    int candidateCount = 0;
     unsigned width = 0, height = 0;
     double mappedMs = -1, paintedMs = -1;
     const double deadline = start + timeoutMs;
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
                 /* Before the window manager reparents it: its MapNotify then
                  * goes to the frame, so it is asked for on the window itself. */
                 XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask);
+                if (candidateCount < 64) candidates[candidateCount++] = event.xcreatewindow.window;
             } else if (event.type == MapNotify && target == None &&
                        pidOf(display, event.xmap.window, netWmPid) == (long)child) {
                 mappedMs = nowMs() - start;
@@ -198,7 +201,20 @@ int main(int argc, char** argv) {
         }
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
         if (target == None) {
-            poll(&fd, 1, 5);
+            /* Quiet for 5 ms and still no MapNotify: the window manager may
+             * have mapped a window before it was selected, so look. */
+            if (poll(&fd, 1, 5) == 0) {
+                for (int i = 0; i < candidateCount && target == None; ++i) {
+                    XWindowAttributes a;
+                    if (XGetWindowAttributes(display, candidates[i], &a) && a.map_state != IsUnmapped &&
+                        pidOf(display, candidates[i], netWmPid) == (long)child) {
+                        mappedMs = nowMs() - start;
+                        target = candidates[i];
+                        width = (unsigned)a.width;
+                        height = (unsigned)a.height;
+                    }
+                }
+            }
         } else {
             struct timespec pause = {0, 500000};
             nanosleep(&pause, NULL);
@@ -206,7 +222,8 @@ int main(int argc, char** argv) {
     }
     XCloseDisplay(display);
     if (paintedMs < 0) {
-        fprintf(stderr, "map_probe: no painted window of %s within %.0f ms\n", program[0], timeoutMs);
+        fprintf(stderr, "map_probe: no painted window of %s within %.0f ms (%s)\n", program[0], timeoutMs,
+                target == None ? "none mapped" : "mapped, never drawn");
         stopChild(child);
         return 1;
     }

@@ -8,15 +8,14 @@
 // (two coloured halves at the top-left of the screen) and moves the pointer, so
 // that successive ticks can see different colours as they do in live use.
 #include <benchmark/benchmark.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,10 @@
 #include "tintara/tintara.hpp"
 #include "vcl/application.hpp"
 #include "vrect_dlg/vrect.hpp"
+
+// Last: Xlib's macros (None, Bool, Status...) would clash with the class library's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -71,9 +74,7 @@ void settle(Session& s, unsigned ms) {
     }
 }
 
-Session& session() {
-    static Session s = [] {
-        Session n;
+void start(Session& n) {
         std::string whyNot;
         n.os = platform::createPlatform(whyNot);
         if (!n.os) fail(whyNot);
@@ -100,8 +101,17 @@ Session& session() {
                                    0, 0);
         n.app->FlushAll();
         if (n.window->CUR_IMG->Visible()) fail("the press on CUR_IMG did not start sampling");
-        return n;
-    }();
+}
+
+// The machine is shared: timings are the median of several repetitions.
+void timed(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+Session& session() {
+    static Session s;
+    static const bool started = (start(s), true);
+    (void)started;
     return s;
 }
 
@@ -143,7 +153,7 @@ void BM_FloorQueryAndRead6x6(benchmark::State& state) {
         if (image) XDestroyImage(image);
     }
 }
-BENCHMARK(BM_FloorQueryAndRead6x6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorQueryAndRead6x6)->Apply(timed);
 
 // The bare loop a sampler cannot do without: query, read, magnify 10x by
 // nearest neighbour, present the 60x60 result, and a round trip to finish.
@@ -174,7 +184,7 @@ void BM_FloorBareLoop(benchmark::State& state) {
         XSync(s.raw, False);
     }
 }
-BENCHMARK(BM_FloorBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorBareLoop)->Apply(timed);
 
 // ---- the real tick
 
@@ -189,7 +199,7 @@ void BM_Tick(benchmark::State& state) {
         benchmark::DoNotOptimize(s.os->cursorPos());
     }
 }
-BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->Apply(timed);
 
 // As a tick runs in the event loop: no extra round trip; the next tick's
 // pointer query waits for the server to finish this one's present.
@@ -200,7 +210,7 @@ void BM_TickNoFinalRoundTrip(benchmark::State& state) {
     for (auto _ : state) oneTick(s);
     s.os->cursorPos();
 }
-BENCHMARK(BM_TickNoFinalRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickNoFinalRoundTrip)->Apply(timed);
 
 // The pointer alternates between two colours, so every tick changes the
 // sampled colour and with it everything that shows it.
@@ -217,7 +227,7 @@ void BM_TickColourChanging(benchmark::State& state) {
         benchmark::DoNotOptimize(s.os->cursorPos());
     }
 }
-BENCHMARK(BM_TickColourChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickColourChanging)->Apply(timed);
 
 // ---- soak: resident memory over 100,000 ticks must stay flat
 

@@ -59,6 +59,7 @@ void TApplication::unregisterForm(TForm* form) {
     byWindow_.erase(form->windowId());
     allForms_.erase(std::remove(allForms_.begin(), allForms_.end(), form), allForms_.end());
     if (mainForm_ == form) mainForm_ = nullptr;
+    if (activeForm_ == form) activeForm_ = nullptr;
 }
 
 TForm* TApplication::formOf(platform::WindowId window) const {
@@ -145,7 +146,11 @@ void TApplication::onKey(const platform::KeyEvent& event) {
 }
 
 void TApplication::onFocus(platform::WindowId window, bool gained) {
-    if (TForm* form = formOf(window)) Guard([&] { form->HandleFocus(gained); });
+    TForm* form = formOf(window);
+    if (!form) return;
+    if (gained) activeForm_ = form;
+    if (!gained && activeForm_ == form) activeForm_ = nullptr;
+    Guard([&] { form->HandleFocus(gained); });
 }
 
 void TApplication::onCloseRequest(platform::WindowId window) {

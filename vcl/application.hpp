@@ -21,6 +21,7 @@ public:
     void Initialize() {}
     std::string Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
+    TForm* ActiveForm() const { return activeForm_; }
 
     // The first form created becomes the main form.
     template <class T, class... Args>
@@ -78,6 +79,7 @@ private:
     std::map<platform::WindowId, TForm*> byWindow_;
     std::vector<TForm*> allForms_;
     TForm* mainForm_ = nullptr;
+    TForm* activeForm_ = nullptr;   // from the focus events
     bool terminated_ = false;
     int modalDepth_ = 0;
     std::vector<std::pair<TForm*, bool>> disabledByModal_;

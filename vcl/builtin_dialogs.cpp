@@ -78,21 +78,20 @@ constexpr std::array<std::uint32_t, 48> kBasicColoursRgb = {
 
 constexpr int kColumns = 8;
 constexpr int kCellWidth = 30;
-constexpr int kCellHeight = 16;
+constexpr int kCellHeight = 14;
 constexpr int kCellPitchX = 36;
-constexpr int kCellPitchY = 20;
+constexpr int kCellPitchY = 18;
 constexpr int kMarkerInset = 2;   // the selection frame lies this far outside its cell
 constexpr int kCaptionRow = 16;   // a section caption and the space under it
 constexpr int kSectionGap = 6;
 
 constexpr int kGridWidth = kColumns * kCellPitchX - (kCellPitchX - kCellWidth);
 constexpr int kBasicRows = static_cast<int>(kBasicColoursRgb.size()) / kColumns;
-constexpr int kCustomRows = 16 / kColumns;
+constexpr int kCustomRows = 16 / kColumns;   // the 16 custom colours
 
-constexpr int kChannelCaptionWidth = 32;
 constexpr int kValueWidth = 32;
 constexpr int kPreviewWidth = 70;
-constexpr int kSliderRowPitch = 24;
+constexpr int kSliderRowPitch = 23;
 constexpr int kSliderHeight = 17;
 constexpr int kValueHeight = 21;
 
@@ -171,7 +170,9 @@ private:
 
     // Sliders first, so the Tab key runs through them before the value boxes.
     void buildSliders() {
-        const int sliderLeft = kMargin + kChannelCaptionWidth;
+        int widestCaption = 0;
+        for (const char* caption : kChannelCaptions) widestCaption = std::max(widestCaption, textWidth(TFont{}, caption));
+        const int sliderLeft = kMargin + widestCaption + kSectionGap;
         const int valueLeft = kChooserWidth - kMargin - kPreviewWidth - kSectionGap - kValueWidth;
         const int sliderWidth = valueLeft - kSectionGap - sliderLeft;
         const int sliderOffset = (kValueHeight - kSliderHeight) / 2;
@@ -353,7 +354,7 @@ protected:
 }  // namespace
 
 bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std::uint32_t, 16>& custom) {
-    TColourChooser chooser(static_cast<TColor>(colour & 0x00FFFFFFu), custom);
+    TColourChooser chooser(static_cast<TColor>(colour), custom);
     chooser.MoveTo(dialogPosition(owner, chooser));
     if (chooser.ShowModal() != TModalResult::mrOk) return false;
     colour = static_cast<std::uint32_t>(chooser.Chosen());

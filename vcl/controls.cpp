@@ -142,7 +142,9 @@ TControl* TWinControl::ControlAt(Point local) {
     auto hit = [&](bool windowed) -> TControl* {
         for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
             TControl* c = *it;
-            if (c->IsWindowed() != windowed || !c->Visible() || !c->BoundsRect().contains(local)) continue;
+            if (c->IsWindowed() != windowed || !c->Visible() || c->MouseTransparent ||
+                !c->BoundsRect().contains(local))
+                continue;
             const Point inner{local.x - c->Left(), local.y - c->Top()};
             if (windowed) return static_cast<TWinControl*>(c)->ControlAt(inner);
             return c;

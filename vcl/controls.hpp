@@ -24,6 +24,8 @@ public:
 
     std::string Name;
     int Tag = 0;
+    // A control that only decorates lets the mouse through to what lies behind.
+    bool MouseTransparent = false;
 
     int Left() const { return bounds_.left; }
     int Top() const { return bounds_.top; }

@@ -153,8 +153,11 @@ Point TForm::DialogPosition(int outerWidth, int outerHeight) const {
     return {mon.left + (mon.width - outerWidth) / 2, mon.top + (mon.height - outerHeight) / 3};
 }
 
+// When the box closes, the window that was active before it is active again,
+// so the keyboard goes on where it was.
 TModalResult TForm::ShowModal() {
     ModalResult = TModalResult::mrNone;
+    TForm* previous = Application->ActiveForm();
     Application->BeginModal(this);
     ShowWindow();
     os().activate(window_);
@@ -162,6 +165,7 @@ TModalResult TForm::ShowModal() {
     }
     HideWindow();
     Application->EndModal(this);
+    if (previous && previous != this && previous->Showing()) os().activate(previous->windowId());
     return ModalResult == TModalResult::mrNone ? TModalResult::mrCancel : ModalResult;
 }
 

@@ -148,7 +148,8 @@ void TBevel::Paint(TCanvas& canvas) {
     canvas.HLine(0, 1, Width(), syscolor::clBtnHighlight);
 }
 
-TShape::TShape(TWinControl* parent) : TControl(parent) {}
+// A shape marks something (the magnifier's selected cell): clicks go through it.
+TShape::TShape(TWinControl* parent) : TControl(parent) { MouseTransparent = true; }
 
 void TShape::Paint(TCanvas& canvas) { canvas.FrameRect(ClientRect(), PenColor); }
 

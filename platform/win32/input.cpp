@@ -5,8 +5,8 @@
 // WM_SYSKEYDOWN), focus, WM_CLOSE as a close request, capture set and release,
 // capture loss, painting.
 //
-// Quirks: WM_CAPTURECHANGED also follows our own ReleaseCapture, which is not
-// a loss; WM_CANCELMODE needs no case of its own, since DefWindowProc releases
+// Quirks: WM_CAPTURECHANGED also follows our own ReleaseCapture and the
+// system's own captures (menu mode after Alt), which are no loss; WM_CANCELMODE needs no case of its own, since DefWindowProc releases
 // the capture and the WM_CAPTURECHANGED that follows reports it. System keys
 // go on to DefWindowProc afterwards, so Alt+F4 still closes. Disabled windows
 // get no input at all: EnableWindow sees to that.
@@ -216,18 +216,21 @@ void Win32Platform::onClose(Win32Window& window) {
 }
 
 void Win32Platform::onCaptureChanged(Win32Window& window, HWND newOwner) {
-    if (newOwner == window.hwnd || releasingCapture_) return;
+    if (window.id != captureWindow_ || newOwner == window.hwnd) return;
+    captureWindow_ = 0;
     if (sink_) sink_->onCaptureLost(window.id);
 }
 
 void Win32Platform::setCapture(WindowId window) {
-    if (HWND hwnd = handleOf(window)) SetCapture(hwnd);
+    HWND hwnd = handleOf(window);
+    if (!hwnd) return;
+    SetCapture(hwnd);   // a previous holder of ours reports its loss in here
+    captureWindow_ = window;
 }
 
 void Win32Platform::releaseCapture() {
-    releasingCapture_ = true;
+    captureWindow_ = 0;
     ReleaseCapture();
-    releasingCapture_ = false;
 }
 
 }  // namespace platform::win32

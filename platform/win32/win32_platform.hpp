@@ -153,7 +153,9 @@ private:
     std::map<std::string, CursorId> cursorIds_;
     std::vector<HCURSOR> cursors_;   // CursorId n is cursors_[n - 1]; shared, never destroyed
 
-    bool releasingCapture_ = false;  // our own ReleaseCapture: not a loss to report
+    // The window we gave the capture to; 0 once it is released or lost. The
+    // system also captures for itself (menu mode after Alt): not ours to report.
+    WindowId captureWindow_ = 0;
 
     std::vector<std::pair<FontSpec, HFONT>> fonts_;
     DibBuffer textBuffer_;

@@ -177,6 +177,7 @@ void Win32Platform::activate(WindowId window) {
     if (!hwnd) return;
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
+    SetFocus(hwnd);   // disabling took the focus away; activating an active window does not return it
 }
 
 void Win32Platform::setTitle(WindowId window, const std::string& title) {

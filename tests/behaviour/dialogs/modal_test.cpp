@@ -78,13 +78,12 @@ TEST_F(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
 using ModalTest = DialogTest;
 
 TEST_F(ModalTest, WhileOpenTimersTickAndOnlyTheDialogTakesInput) {
-    int ticks = 0;
-    vcl::TTimer timer;
-    timer.SetInterval(100);
-    timer.SetOnTimer([&](vcl::TObject*) { ++ticks; });
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
-        ticks = 0;
+        int ticks = 0;
+        vcl::TTimer timer;
+        timer.SetInterval(100);
+        timer.SetOnTimer([&](vcl::TObject*) { ++ticks; });
         whileOpen({[&] {
                        EXPECT_TRUE(shown().active);
                        EXPECT_FALSE(os.window(main->windowId())->enabled);
@@ -97,6 +96,35 @@ TEST_F(ModalTest, WhileOpenTimersTickAndOnlyTheDialogTakesInput) {
         EXPECT_TRUE(os.window(main->windowId())->enabled);
         EXPECT_TRUE(main->Enabled());
     }
+}
+
+TEST_F(ModalTest, AnErrorBoxOverTheChooserHandsItBackWorking) {
+    os.setClipboardBusy(true);
+    os.setNativeMessageBox(false);
+    platform::WindowId chooser = 0;
+    std::uint32_t colour = bgr(0x785634);
+    Custom custom = allUnset();
+    whileOpen({[&] { chooser = dialog(); },
+               [&] { os.key(Key::Tab); },
+               [&] { os.key(Key::Tab); },
+               [&] { os.key(Key::Tab); },
+               [&] { os.key(Key::Character, platform::kCtrl, 'c'); },
+               [&] {
+                   EXPECT_NE(dialog(), chooser);
+                   EXPECT_EQ(shown().title, app.Title());
+                   EXPECT_FALSE(os.window(chooser)->enabled);
+                   os.key(Key::Enter);
+               },
+               [&] {
+                   EXPECT_EQ(dialog(), chooser);
+                   EXPECT_TRUE(os.window(chooser)->enabled);
+                   clickText("OK");
+               }});
+    EXPECT_TRUE(vcl::RunBuiltInColorChooser(main, colour, custom));
+    EXPECT_FALSE(outlived);
+    ASSERT_EQ(os.messageBoxes().size(), 1u);
+    EXPECT_EQ(os.messageBoxes()[0].text, "Zwischenablage kann nicht geöffnet werden.");
+    EXPECT_EQ(colour, bgr(0x785634));
 }
 
 }  // namespace

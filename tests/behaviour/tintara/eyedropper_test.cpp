@@ -37,11 +37,13 @@ std::string screenDiff(platform::HeadlessPlatform& os, Point topLeft, int w, int
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::optional<std::uint32_t> want = expected(x, y);
-            const std::uint32_t got = shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+            const std::uint32_t got =
+                shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
             if (!want || *want == got) continue;
-            if (++wrong <= 8) out << std::hex << " (" << std::dec << x << "," << y << ") " << std::hex << got << " not " << *want;
+            if (++wrong <= 8)
+                out << " (" << x << "," << y << ") " << std::hex << got << " not " << *want << std::dec;
         }
-    if (wrong > 8) out << std::dec << " ... " << wrong << " in all";
+    if (wrong > 8) out << " ... " << wrong << " in all";
     return out.str();
 }
 
@@ -69,7 +71,8 @@ protected:
         const vcl::Rect sa{window->SA->Left() - 6, window->SA->Top() - 6, 10, 10};
         return screenDiff(os, at(window->IMG, 0, 0), 60, 60, [&](int x, int y) -> std::optional<std::uint32_t> {
             const bool inMarker = sa.contains({x, y});
-            const bool onOutline = inMarker && (x == sa.left || y == sa.top || x == sa.right() - 1 || y == sa.bottom() - 1);
+            const bool onOutline =
+                inMarker && (x == sa.left || y == sa.top || x == sa.right() - 1 || y == sa.bottom() - 1);
             if (onOutline) return 0x00FF0000u;
             return block(x / 10, y / 10);
         });
@@ -88,6 +91,10 @@ TEST_F(EyedropperTest, HoldingSamplesTheBlockUpAndLeftOfThePointerUntilTheReleas
     os.readScreen({press.x - 1, press.y - 1, 1, 1}, &upLeft);
     expectTook(upLeft);
 
+    // Over the window itself the captured pointer keeps the eyedropper shape.
+    os.moveMouse(centreOf(window->COLSET));
+    EXPECT_EQ(cursor(), "TINTARA");
+
     for (const Point p : {Point{50, 60}, Point{51, 60}, Point{200, 17}, Point{1, 1}, Point{120, 250}}) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         os.moveMouse(p);
@@ -105,22 +112,31 @@ TEST_F(EyedropperTest, HoldingSamplesTheBlockUpAndLeftOfThePointerUntilTheReleas
     os.moveMouse({1270, 1010});
     os.release(MouseButton::Left);
     EXPECT_TRUE(window->CUR_IMG->Visible());
+    os.moveMouse(centreOf(window->CG));
+    EXPECT_EQ(os.currentCursor(), 0u);
     paintPattern(os.desktop(), 0x11);
     os.moveMouse({30, 40});
     os.advance(500);
     expectTook(patternAt(119, 249, 0x99));
-    os.moveMouse(centreOf(window->CG));
-    EXPECT_EQ(os.currentCursor(), 0u);
 }
 
-TEST_F(EyedropperTest, RightAndMiddlePressesDoNotSample) {
-    for (const MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
-        pressOnEyedropper(button);
+TEST_F(EyedropperTest, PressesThatDoNotStartSampling) {
+    struct Case {
+        const char* name;
+        MouseButton button;
+        bool cursorMissing;
+    };
+    for (const Case& c :
+         {Case{"right button", MouseButton::Right, false}, Case{"middle button", MouseButton::Middle, false},
+          Case{"cursor cannot be loaded", MouseButton::Left, true}}) {
+        SCOPED_TRACE(c.name);
+        os.failCursorLoad(c.cursorMissing);
+        pressOnEyedropper(c.button);
         EXPECT_TRUE(window->CUR_IMG->Visible());
         EXPECT_NE(cursor(), "TINTARA");
         os.moveMouse({70, 80});
         os.advance(300);
-        os.release(button);
+        os.release(c.button);
         os.advance(600);
         expectTook(0x00FFFFFF);
     }
@@ -159,6 +175,20 @@ TEST_F(EyedropperTest, MagnifierClicksChooseTheCellAndRetakeFromTheLastBlock) {
     }
 }
 
+// The marker only decorates: a click on the marked cell reaches the magnifier.
+TEST_F(EyedropperTest, ClickingTheMarkedCellRetakesItsColour) {
+    const Point p{100, 120};
+    pressOnEyedropper();
+    os.moveMouse(p);
+    os.advance(100);
+    os.release(MouseButton::Left);
+    os.key(platform::Key::Home);
+    ASSERT_NE(window->C1->Color(), colour::fromPixel(patternAt(p.x - 1, p.y - 1, kBlue)));
+    os.click(at(window->IMG, 5, 5));
+    EXPECT_EQ(window->CELL_X, 1);
+    expectTook(patternAt(p.x - 1, p.y - 1, kBlue));
+}
+
 TEST_F(EyedropperTest, ClickingTheMagnifierBeforeAnySampleGivesWhite) {
     os.key(platform::Key::Home);
     ASSERT_EQ(window->HHEX->Text(), "#00FFFF");
@@ -179,7 +209,14 @@ TEST_F(EyedropperTest, LosingTheCaptureWhileSamplingEndsIt) {
     };
     const platform::OsError denied{5, "Zugriff verweigert"};
     const Case cases[] = {
-        {"pointer read fails", [&] { os.failCursorPos(denied); os.advance(100); os.advance(300); os.failCursorPos({}); }, 1},
+        {"pointer read fails",
+         [&] {
+             os.failCursorPos(denied);
+             os.advance(100);
+             os.advance(300);
+             os.failCursorPos({});
+         },
+         1},
         {"another program grabs the pointer", [&] { os.stealCapture(); }, 0},
     };
     for (const Case& c : cases) {
@@ -227,18 +264,19 @@ TEST(Eyedropper, TheBlockIsBlackWhereItLeavesTheDesktop) {
 
     os.moveMouse(window->CUR_IMG->ClientToScreen({16, 16}));
     os.press(MouseButton::Left);
-    for (const Point p : {Point{desk.left, desk.top}, Point{desk.right() - 1, desk.bottom() - 1},
-                          Point{desk.left, 500}, Point{300, desk.bottom() - 1}}) {
+    for (const Point p : {Point{desk.left, desk.top}, Point{desk.right() - 1, desk.bottom() - 1}, Point{desk.left, 500},
+                          Point{300, desk.bottom() - 1}}) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         os.moveMouse(p);
         ASSERT_EQ(os.pointer(), p);
         os.advance(100);
         EXPECT_EQ(window->C1->Color(), colour::fromPixel(onScreen(p.x - 1, p.y - 1)));
         const Point img = window->IMG->ClientToScreen({0, 0});
-        EXPECT_EQ(screenDiff(os, img, 60, 60, [&](int x, int y) -> std::optional<std::uint32_t> {
-                      if (x < 10 && y < 10) return std::nullopt;   // under the marker
-                      return onScreen(p.x - 1 + x / 10, p.y - 1 + y / 10);
-                  }),
+        EXPECT_EQ(screenDiff(os, img, 60, 60,
+                             [&](int x, int y) -> std::optional<std::uint32_t> {
+                                 if (x < 10 && y < 10) return std::nullopt;  // under the marker
+                                 return onScreen(p.x - 1 + x / 10, p.y - 1 + y / 10);
+                             }),
                   "");
     }
     os.release(MouseButton::Left);
@@ -248,7 +286,7 @@ TEST(Eyedropper, TheBlockIsBlackWhereItLeavesTheDesktop) {
 // another colour, no C0C0C0 pixel may reach the screen there.
 TEST(Eyedropper, TheEyedropperImageIsDrawnTransparentlyOverTheGauge) {
     platform::HeadlessPlatform os;
-    constexpr std::uint32_t face = 0x00D8E0E8;   // 0x00RRGGBB as shown
+    constexpr std::uint32_t face = 0x00D8E0E8;  // 0x00RRGGBB as shown
     os.setSystemColor(15, colour::fromPixel(face));
     vcl::TApplication app(os);
     auto* window = app.CreateForm<TDLG_TINTARA>();
@@ -259,7 +297,7 @@ TEST(Eyedropper, TheEyedropperImageIsDrawnTransparentlyOverTheGauge) {
     ASSERT_EQ(picture.Width(), 32);
     ASSERT_EQ(picture.Height(), 32);
     ASSERT_EQ(picture.rgb(0, 31), 0x00C0C0C0u);
-    ASSERT_NE(picture.rgb(0, 0), 0x00C0C0C0u);   // the tip is drawn
+    ASSERT_NE(picture.rgb(0, 0), 0x00C0C0C0u);  // the tip is drawn
 
     // Behind CUR_IMG (at 7, 37): CG's black frame and face inside, the form's face beyond.
     const vcl::Rect cg = window->CG->BoundsRect();
@@ -282,7 +320,9 @@ TEST(Eyedropper, TheEyedropperImageIsDrawnTransparentlyOverTheGauge) {
     os.moveMouse(window->CUR_IMG->ClientToScreen({16, 16}));
     os.press(MouseButton::Left);
     ASSERT_FALSE(window->CUR_IMG->Visible());
-    EXPECT_EQ(screenDiff(os, topLeft, 32, 32, [&](int x, int y) -> std::optional<std::uint32_t> { return behind(x, y); }), "");
+    EXPECT_EQ(
+        screenDiff(os, topLeft, 32, 32, [&](int x, int y) -> std::optional<std::uint32_t> { return behind(x, y); }),
+        "");
     os.release(MouseButton::Left);
 }
 

@@ -1,11 +1,12 @@
 // The palette picker: picking by pressing and dragging on COLSET, and the pin that marks the pick.
+#include "resources/palette.hpp"
+
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixture.hpp"
-#include "resources/palette.hpp"
 
 namespace tintara::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(PaletteTest, DraggingBeyondTheEdgesKeepsPickingTheNearestEdge) {
     os.press(MouseButton::Left);
     expectPicked(60, 60);
     struct Case {
-        Point pointer;   // in COLSET's client coordinates
+        Point pointer;  // in COLSET's client coordinates
         Point picked;
     };
     for (const Case& c : {Case{{120, 64}, {119, 64}}, Case{{200, 30}, {119, 30}}, Case{{40, -1}, {40, 0}},
@@ -165,10 +166,10 @@ TEST_F(PaletteTest, ThePinIsDrawnOverThePaletteCentredOnThePickedPixelsCorner) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const std::optional<std::uint32_t> pin = x < 16 && y < 16 ? pinPixel(x, y) : std::nullopt;
-            const std::uint32_t want =
-                pin ? *pin : colour::toPixel(paletteAt(picked.x - 8 + x, picked.y - 8 + y));
+            const std::uint32_t want = pin ? *pin : colour::toPixel(paletteAt(picked.x - 8 + x, picked.y - 8 + y));
             const std::uint32_t got = shown[static_cast<std::size_t>(y * 32 + x)];
-            if (got != want && ++count <= 8) wrong << " (" << x << "," << y << ") " << std::hex << got << " not " << want << std::dec;
+            if (got != want && ++count <= 8)
+                wrong << " (" << x << "," << y << ") " << std::hex << got << " not " << want << std::dec;
         }
     EXPECT_EQ(count, 0) << wrong.str();
 

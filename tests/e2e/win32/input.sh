@@ -91,5 +91,4 @@ probe_cmd timer 40 3
 probe_wait_line 5 '^timer stopped$'
 sleep 0.3
 check_eq "self-stopping timer: three ticks" 3 "$(probe_count '^tick ')"
-sed -n 30,60p "$PROBE_LOG"
 checks_done

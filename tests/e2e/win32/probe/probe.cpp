@@ -111,6 +111,14 @@ std::string hex(std::uint32_t v) {
     return text;
 }
 
+BOOL CALLBACK findSystemDialog(HWND hwnd, LPARAM result) {
+    char name[16] = {};
+    GetClassNameA(hwnd, name, sizeof name);
+    if (std::string(name) != "#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(result) = hwnd;
+    return FALSE;
+}
+
 class Probe final : public EventSink {
 public:
     explicit Probe(Platform& os) : os_(os) {}
@@ -173,7 +181,7 @@ private:
             {"pos", &Probe::pos},           {"read", &Probe::read},         {"desktop", &Probe::desktop},
             {"monitor", &Probe::monitor},   {"syscolor", &Probe::syscolor}, {"clip", &Probe::clip},
             {"color", &Probe::color},       {"box", &Probe::box},           {"timer", &Probe::timer},
-            {"quit", &Probe::quit}};
+            {"dialogrect", &Probe::dialogRect}, {"quit", &Probe::quit}};
         return table;
     }
 
@@ -420,6 +428,16 @@ private:
             }
         });
         say("timer " + std::to_string(*id));
+    }
+
+    // dialogrect: the outer rectangle of the open system dialog, as Windows
+    // sees it (the window manager's frame under Wine may differ).
+    void dialogRect(std::istringstream&) {
+        HWND found = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), findSystemDialog, reinterpret_cast<LPARAM>(&found));
+        RECT r{};
+        if (found) GetWindowRect(found, &r);
+        say("dialogrect " + rectText({r.left, r.top, r.right - r.left, r.bottom - r.top}));
     }
 
     void quit(std::istringstream&) { running_ = false; }

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Whole-program probe: the real program beside the floor window, on a private
+# Xvfb with openbox, in one run. Start-up (exec to mapped, and to first
+# painted) and resident memory are the median of PROBE_REPS alternating runs;
+# idle CPU the median of PROBE_IDLE_REPS runs of PROBE_IDLE_S seconds, both
+# programs idling side by side. Prints a table against the targets; it reports
+# and always exits 0 once it could measure.
+# Usage: bench/probe.sh BUILD_DIR
+set -uo pipefail
+build=${1:?usage: $0 BUILD_DIR}
+reps=${PROBE_REPS:-9}
+idle_s=${PROBE_IDLE_S:-20}
+idle_reps=${PROBE_IDLE_REPS:-3}
+probe=$build/bench/map_probe
+floor=$build/bench/floor_window
+program=$build/bin/tintara
+for f in "$probe" "$floor" "$program"; do
+    [[ -x "$f" ]] || { echo "probe: $f is missing: build the release preset first" >&2; exit 1; }
+done
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
+
+# A home of its own: nothing the programs or openbox write lands in the user's.
+work=$(mktemp -d)
+export HOME=$work
+cleanup() { bx_stop; rm -rf "$work"; }
+trap cleanup EXIT
+bx_start || exit 1
+
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# run NAME SETTLE_MS IDLE_MS: one probe of one program, the line appended to $work/NAME
+run() {
+    local name=$1 exe
+    [[ $name == floor ]] && exe=$floor || exe=$program
+    local line
+    line=$(timeout $(($3 / 1000 + 30)) "$probe" 10000 "$2" "$3" "$exe") || {
+        echo "probe: $name failed (${line:-no output})" >&2
+        return 1
+    }
+    echo "$line" >>"$work/$name"
+}
+
+# One unmeasured start each: caches (fontconfig, page cache) warm as for a user.
+run floor 100 0 && run tintara 100 0 && rm -f "$work/floor" "$work/tintara" || exit 1
+for ((i = 0; i < reps; i++)); do
+    run floor 500 0
+    run tintara 500 0
+done
+mv "$work/floor" "$work/floor.start"
+mv "$work/tintara" "$work/tintara.start"
+for ((i = 0; i < idle_reps; i++)); do
+    run floor 1000 $((idle_s * 1000)) &
+    a=$!
+    run tintara 1000 $((idle_s * 1000)) &
+    b=$!
+    wait "$a" "$b"
+done
+
+col() { awk -v c="$2" '{print $c}' "$work/$1" 2>/dev/null | median; }
+f_map=$(col floor.start 1) t_map=$(col tintara.start 1)
+f_paint=$(col floor.start 2) t_paint=$(col tintara.start 2)
+f_rss=$(col floor.start 3) t_rss=$(col tintara.start 3)
+f_idle=$(col floor 4) t_idle=$(col tintara 4)
+
+verdict() { awk -v ok="$1" 'BEGIN {print (ok ? "PASS" : "FAIL")}'; }
+limit=$(awk -v f="$f_paint" 'BEGIN {printf "%.1f", 2 * f + 10}')
+map_limit=$(awk -v f="$f_map" 'BEGIN {printf "%.1f", 2 * f + 10}')
+
+echo
+echo "Whole program on Xvfb + openbox: median of $reps starts, idle over ${idle_s} s x $idle_reps"
+printf '%-34s %10s %10s  %-22s %s\n' "measure" "floor" "tintara" "target" "result"
+printf '%-34s %10.1f %10.1f  %-22s %s\n' "exec to mapped (MapNotify), ms" "$f_map" "$t_map" \
+    "<= 2x floor+10 = $map_limit" "$(verdict "$(awk -v t="$t_map" -v l="$map_limit" 'BEGIN {print t <= l}')")"
+printf '%-34s %10.1f %10.1f  %-22s %s\n' "exec to mapped and painted, ms" "$f_paint" "$t_paint" \
+    "<= 2x floor+10 = $limit" "$(verdict "$(awk -v t="$t_paint" -v l="$limit" 'BEGIN {print t <= l}')")"
+printf '%-34s %10.2f %10.2f  %-22s %s\n' "resident after start (VmRSS), MiB" \
+    "$(awk -v k="$f_rss" 'BEGIN {print k / 1024}')" "$(awk -v k="$t_rss" 'BEGIN {print k / 1024}')" \
+    "< 10 MiB" "$(verdict "$(awk -v k="$t_rss" 'BEGIN {print k < 10 * 1024}')")"
+printf '%-34s %10.4f %10.4f  %-22s %s\n' "idle CPU, % of one core" "$f_idle" "$t_idle" "< 0.1 %" \
+    "$(verdict "$(awk -v c="$t_idle" 'BEGIN {print c < 0.1}')")"
+echo
+echo "runs (mapped_ms painted_ms rss_kib idle_cpu_%):"
+for f in floor.start tintara.start floor tintara; do
+    printf '  %-14s %s\n' "$f" "$(tr '\n' ';' <"$work/$f" | sed 's/;$//; s/;/; /g')"
+done
+exit 0
