@@ -105,6 +105,25 @@ xdotool mouseup 1
 copy_html
 check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is "#FF0008"
 
+# The colour chooser: Escape cancels with nothing changed; Home on its red
+# slider and Enter choose (0, G, B) from the current colour.
+copy_html
+before=$(clipboard)
+click_at 145 35
+chooser=$(xs_window_named Farbe 10)
+check "the swatch opens the colour chooser" test -n "$chooser"
+check_eq "the chooser is transient for the picker" "window id # $(printf 0x%x "$w")" "$(xprop -id "$chooser" WM_TRANSIENT_FOR | sed 's/.*: //')"
+xdotool key Escape
+check "Escape closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
+copy_html
+check_eq "cancelling changes nothing" "$before" "$(clipboard)"
+click_at 145 35
+chooser=$(xs_window_named Farbe 10)
+xdotool key Home Return
+check "Enter closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
+copy_html
+check_eq "the chosen colour is current" "#00${before:3}" "$(clipboard)"
+
 click_at 10 119
 check "collapsed back to 344x127" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
 check_eq "collapsing keeps the corner" "$corner" "$(client_corner)"
