@@ -86,6 +86,8 @@ xdotool mouseup 1
 sleep 0.3
 copy_html
 check "eyedropper takes the colour under the pointer" xs_wait_for 3 clipboard_is "#12AB34"
+check "the magnifier shows the sampled block" xs_pixel_is $((cx + 53 + 6 + 35)) $((cy + 16 + 6 + 35)) 12AB34
+check "the marker outlines the first cell" xs_pixel_is $((cx + 53 + 6)) $((cy + 16 + 6)) FF0000
 
 # The palette: a drag that ends at (60, 30), then one past the right edge at row 60.
 palette_x=$((cx + 216))
