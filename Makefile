@@ -21,6 +21,12 @@ test: deps
 screenshot: build
 	scripts/screenshot build/release/bin/tintara tintara.png
 
+windows: deps
+	cmake --preset windows-i686 >/dev/null
+	cmake --build --preset windows-i686 -j $(JOBS)
+	cmake --preset windows-x86_64 >/dev/null
+	cmake --build --preset windows-x86_64 -j $(JOBS)
+
 bench: build
 	scripts/bench build/release
 

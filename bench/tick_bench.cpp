@@ -75,32 +75,32 @@ void settle(Session& s, unsigned ms) {
 }
 
 void start(Session& n) {
-        std::string whyNot;
-        n.os = platform::createPlatform(whyNot);
-        if (!n.os) fail(whyNot);
-        n.raw = XOpenDisplay(nullptr);
-        if (!n.raw) fail("cannot open a second connection to the display");
-        n.root = DefaultRootWindow(n.raw);
-        const Window desk = plainWindow(n.raw, n.root, 0, 0, 200, 100, 0xFF0000);
-        XMapWindow(n.raw, plainWindow(n.raw, desk, 100, 0, 100, 100, 0x0000FF));
-        XMapWindow(n.raw, desk);
-        n.magnifier = plainWindow(n.raw, n.root, 0, 200, 60, 60, 0xC0C0C0);
-        XMapWindow(n.raw, n.magnifier);
-        n.gc = XCreateGC(n.raw, n.magnifier, 0, nullptr);
-        warp(n, kSpotA, kSpotY);
-        XSync(n.raw, False);
+    std::string whyNot;
+    n.os = platform::createPlatform(whyNot);
+    if (!n.os) fail(whyNot);
+    n.raw = XOpenDisplay(nullptr);
+    if (!n.raw) fail("cannot open a second connection to the display");
+    n.root = DefaultRootWindow(n.raw);
+    const Window desk = plainWindow(n.raw, n.root, 0, 0, 200, 100, 0xFF0000);
+    XMapWindow(n.raw, plainWindow(n.raw, desk, 100, 0, 100, 100, 0x0000FF));
+    XMapWindow(n.raw, desk);
+    n.magnifier = plainWindow(n.raw, n.root, 0, 200, 60, 60, 0xC0C0C0);
+    XMapWindow(n.raw, n.magnifier);
+    n.gc = XCreateGC(n.raw, n.magnifier, 0, nullptr);
+    warp(n, kSpotA, kSpotY);
+    XSync(n.raw, False);
 
-        n.app = std::make_unique<vcl::TApplication>(*n.os);
-        n.app->Initialize();
-        n.window = n.app->CreateForm<tintara::TDLG_TINTARA>();
-        n.app->CreateForm<vrect_dlg::TVRECT>();
-        n.window->ShowWindow();
-        settle(n, 500);
-        // Into sampling state as a left press on the eyedropper puts it.
-        n.window->CUR_IMGMouseDown(n.window->CUR_IMG, vcl::TMouseButton::mbLeft, vcl::TShiftState{vcl::ssLeft},
-                                   0, 0);
-        n.app->FlushAll();
-        if (n.window->CUR_IMG->Visible()) fail("the press on CUR_IMG did not start sampling");
+    n.app = std::make_unique<vcl::TApplication>(*n.os);
+    n.app->Initialize();
+    n.window = n.app->CreateForm<tintara::TDLG_TINTARA>();
+    n.app->CreateForm<vrect_dlg::TVRECT>();
+    n.window->ShowWindow();
+    settle(n, 500);
+    // Into sampling state as a left press on the eyedropper puts it.
+    n.window->CUR_IMGMouseDown(n.window->CUR_IMG, vcl::TMouseButton::mbLeft, vcl::TShiftState{vcl::ssLeft},
+                               0, 0);
+    n.app->FlushAll();
+    if (n.window->CUR_IMG->Visible()) fail("the press on CUR_IMG did not start sampling");
 }
 
 // The machine is shared: timings are the median of several repetitions.

@@ -9,7 +9,8 @@
 //
 // Quirks: destroying an owner destroys its owned windows with it, so a window
 // may already be gone when destroyWindow() reaches it (hwnd is null then).
-// Wine 8.0 leaves an owned window topmost after HWND_NOTOPMOST.
+// Wine 8.0 leaves an owned window topmost after HWND_NOTOPMOST, and may let
+// the window manager re-place a window as it is shown (see showWindow).
 #include "platform/win32/win32_platform.hpp"
 
 #include <algorithm>
@@ -125,7 +126,13 @@ void Win32Platform::showWindow(WindowId window) {
     Win32Window* w = find(window);
     if (!w || !w->hwnd) return;
     if (w->kind == WindowKind::Tool) showApplicationWindow();
+    // Under Wine the window manager may place a window itself as it maps it,
+    // and Wine then adopts that place; stating ours again after showing keeps
+    // it. On Windows the second call changes nothing.
+    RECT placed{};
+    GetWindowRect(w->hwnd, &placed);
     ShowWindow(w->hwnd, w->kind == WindowKind::Popup ? SW_SHOWNA : SW_SHOW);
+    SetWindowPos(w->hwnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Platform::hideWindow(WindowId window) {

@@ -24,6 +24,12 @@ PROBE_PID=
 export WINEDEBUG=-all WINEPREFIX=$WINE_DIR/prefix
 
 wine_cleanup() {
+    if ((CHECKS_FAILED)); then
+        echo "--- last output of the probe"
+        tail -n 30 "$PROBE_LOG"
+        echo "--- wine"
+        tail -n 20 "$WINE_DIR/err.log"
+    fi >&2
     exec 3>&- 2>/dev/null
     [[ -n "$PROBE_PID" ]] && kill -9 "$PROBE_PID" 2>/dev/null
     timeout 10 /usr/lib/wine/wineserver -k 2>/dev/null
