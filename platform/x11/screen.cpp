@@ -114,8 +114,8 @@ std::string X11Platform::screenReadLimitation() {
     int opcode = 0, event = 0, error = 0;
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) && !(wayland && *wayland)) return {};
-    return "This X server runs under a Wayland compositor, which does not let X programs read "
-           "the screen: the eyedropper sees black outside its own windows.";
+    return "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen "
+           "des Bildschirms nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz";
 }
 
 void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {

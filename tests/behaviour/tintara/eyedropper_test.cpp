@@ -57,6 +57,13 @@ protected:
         os.moveMouse(centreOf(window->CUR_IMG));
         os.press(button);
     }
+    // One tick of sampling at p, then the release: the magnifier holds p's block.
+    void sampleOnceAt(Point p) {
+        pressOnEyedropper();
+        os.moveMouse(p);
+        os.advance(100);
+        os.release(MouseButton::Left);
+    }
     std::string cursor() const { return os.cursorName(os.currentCursor()); }
 
     void expectTook(std::uint32_t rgb) {
@@ -144,10 +151,7 @@ TEST_F(EyedropperTest, PressesThatDoNotStartSampling) {
 
 TEST_F(EyedropperTest, MagnifierClicksChooseTheCellAndRetakeFromTheLastBlock) {
     const Point p{100, 120};
-    pressOnEyedropper();
-    os.moveMouse(p);
-    os.advance(100);
-    os.release(MouseButton::Left);
+    sampleOnceAt(p);
     // The old block, not the screen, is what a click re-takes from.
     paintPattern(os.desktop(), 0x77);
     auto sampled = [&](int i, int j) { return patternAt(p.x - 1 + i, p.y - 1 + j, kBlue); };
@@ -178,10 +182,7 @@ TEST_F(EyedropperTest, MagnifierClicksChooseTheCellAndRetakeFromTheLastBlock) {
 // The marker only decorates: a click on the marked cell reaches the magnifier.
 TEST_F(EyedropperTest, ClickingTheMarkedCellRetakesItsColour) {
     const Point p{100, 120};
-    pressOnEyedropper();
-    os.moveMouse(p);
-    os.advance(100);
-    os.release(MouseButton::Left);
+    sampleOnceAt(p);
     os.key(platform::Key::Home);
     ASSERT_NE(window->C1->Color(), colour::fromPixel(patternAt(p.x - 1, p.y - 1, kBlue)));
     os.click(at(window->IMG, 5, 5));

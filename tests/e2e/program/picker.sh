@@ -26,7 +26,14 @@ click_at() {
     xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
     sleep 0.6
 }
-client_size() { read -r _ _ width height <<<"$(xs_client_geometry "$w")"; echo "${width}x${height}"; }
+# A left-button drag between two screen points, held HOLD seconds at the end.
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.2
+    xdotool mousemove "$3" "$4"
+    sleep "$5"
+    xdotool mouseup 1
+}
 client_corner() { read -r x y _ _ <<<"$(xs_client_geometry "$w")"; echo "$x $y"; }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
@@ -68,21 +75,13 @@ copy_html
 check "End on the red slider" xs_wait_for 3 clipboard_is "#FFFFFF"
 
 # The green thumb sits at the right end; dragging it halfway left.
-xdotool mousemove $((cx + 48 + 160 - 16 - 6)) $((cy + 108)) mousedown 1
-sleep 0.2
-xdotool mousemove $((cx + 48 + 80)) $((cy + 108))
-sleep 0.2
-xdotool mouseup 1
+drag $((cx + 48 + 160 - 16 - 6)) $((cy + 108)) $((cx + 48 + 80)) $((cy + 108)) 0.2
 copy_html
 check_match "dragging the green thumb" '^#FF[0-9A-F][0-9A-F]FF$' "$(clipboard)"
 check "green moved off 255" bash -c "[[ \$(xclip -o -selection clipboard) != '#FFFFFF' ]]"
 
 # The eyedropper over the painted root, far from the window.
-xdotool mousemove $((cx + 20)) $((cy + 50)) mousedown 1
-sleep 0.2
-xdotool mousemove 100 100
-sleep 0.6
-xdotool mouseup 1
+drag $((cx + 20)) $((cy + 50)) 100 100 0.6
 sleep 0.3
 copy_html
 check "eyedropper takes the colour under the pointer" xs_wait_for 3 clipboard_is "#12AB34"
@@ -92,18 +91,10 @@ check "the marker outlines the first cell" xs_pixel_is $((cx + 53 + 6)) $((cy + 
 # The palette: a drag that ends at (60, 30), then one past the right edge at row 60.
 palette_x=$((cx + 216))
 palette_y=$((cy + 4))
-xdotool mousemove $((palette_x + 5)) $((palette_y + 5)) mousedown 1
-sleep 0.2
-xdotool mousemove $((palette_x + 60)) $((palette_y + 30))
-sleep 0.3
-xdotool mouseup 1
+drag $((palette_x + 5)) $((palette_y + 5)) $((palette_x + 60)) $((palette_y + 30)) 0.3
 copy_html
 check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
-xdotool mousemove $((palette_x + 100)) $((palette_y + 60)) mousedown 1
-sleep 0.2
-xdotool mousemove $((palette_x + 300)) $((palette_y + 60))
-sleep 0.3
-xdotool mouseup 1
+drag $((palette_x + 100)) $((palette_y + 60)) $((palette_x + 300)) $((palette_y + 60)) 0.3
 copy_html
 check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is "#FF0008"
 

@@ -9,9 +9,7 @@ source "$here/probe.sh"
 probe=$1
 
 xs_require xclip od || exit 1
-xs_start || exit 1
-trap 'probe_cleanup; xs_stop' EXIT
-probe_start "$probe" || exit 1
+probe_session "$probe" || exit 1
 
 read_clipboard() { timeout 5 xclip -o -selection clipboard "$@" 2>/dev/null; }
 bytes() { od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }

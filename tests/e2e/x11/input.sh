@@ -10,9 +10,7 @@ source "$here/../lib/check.sh"
 source "$here/probe.sh"
 probe=$1
 
-xs_start || exit 1
-trap 'probe_cleanup; xs_stop' EXIT
-probe_start "$probe" 100 100 || exit 1
+probe_session "$probe" 100 100 || exit 1
 w=$PROBE_WINDOW
 xdotool windowactivate --sync "$w" >/dev/null 2>&1
 probe_wait_line 5 '^focus w1 in'

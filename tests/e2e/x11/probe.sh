@@ -62,6 +62,13 @@ probe_stop() {
     return "$status"
 }
 
+# A private X session with the probe's window on it; both are stopped at exit.
+probe_session() {
+    xs_start || return 1
+    trap 'probe_cleanup; xs_stop' EXIT
+    probe_start "$@"
+}
+
 probe_cleanup() {
     [[ -n "$PROBE_PID" ]] && kill -9 "$PROBE_PID" 2>/dev/null
     [[ -s "$PROBE_DIR/err.log" ]] && { echo "probe's stderr:"; cat "$PROBE_DIR/err.log"; } >&2

@@ -10,9 +10,7 @@ source "$here/probe.sh"
 probe=$1
 
 xs_require import || exit 1
-XS_SCREEN=1024x768x24 xs_start || exit 1
-trap 'probe_cleanup; xs_stop' EXIT
-probe_start "$probe" 600 50 || exit 1
+XS_SCREEN=1024x768x24 probe_session "$probe" 600 50 || exit 1
 
 M=800000   # the frame window's maroon
 read_screen() { probe_cmd read "$@"; probe_reply pixels | cut -d' ' -f2-; }

@@ -8,9 +8,7 @@ source "$here/../lib/check.sh"
 source "$here/probe.sh"
 probe=$1
 
-xs_start || exit 1
-trap 'probe_cleanup; xs_stop' EXIT
-probe_start "$probe" 100 50 || exit 1
+probe_session "$probe" 100 50 || exit 1
 w=$PROBE_WINDOW
 
 outer_top_left() {
