@@ -6,46 +6,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/classic/system_colours.hpp"
 #include "resources/resources.hpp"
 
 namespace platform {
 
 namespace {
-
-// The classic Windows scheme as GetSysColor reports it, 0x00BBGGRR, by index.
-constexpr std::array<std::uint32_t, 31> kClassicSystemColors{
-    0x00C0C0C0,   //  0 scroll bar
-    0x00808000,   //  1 desktop background (teal)
-    0x00800000,   //  2 active caption (navy)
-    0x00808080,   //  3 inactive caption
-    0x00C0C0C0,   //  4 menu
-    0x00FFFFFF,   //  5 window
-    0x00000000,   //  6 window frame
-    0x00000000,   //  7 menu text
-    0x00000000,   //  8 window text
-    0x00FFFFFF,   //  9 caption text
-    0x00C0C0C0,   // 10 active border
-    0x00C0C0C0,   // 11 inactive border
-    0x00808080,   // 12 application workspace
-    0x00800000,   // 13 highlight (navy)
-    0x00FFFFFF,   // 14 highlight text
-    0x00C0C0C0,   // 15 button face
-    0x00808080,   // 16 button shadow
-    0x00808080,   // 17 grey text
-    0x00000000,   // 18 button text
-    0x00C0C0C0,   // 19 inactive caption text
-    0x00FFFFFF,   // 20 button highlight
-    0x00000000,   // 21 3D dark shadow
-    0x00C0C0C0,   // 22 3D light
-    0x00000000,   // 23 tooltip text
-    0x00E1FFFF,   // 24 tooltip background (pale yellow)
-    0x00C0C0C0,   // 25 unnamed; the system still reports a value
-    0x00FF0000,   // 26 hot-tracked item (blue)
-    0x00D08410,   // 27 active caption gradient
-    0x00B5B5B5,   // 28 inactive caption gradient
-    0x00800000,   // 29 menu highlight
-    0x00C0C0C0,   // 30 menu bar
-};
 
 Rect intersect(Rect a, Rect b) {
     const int left = std::max(a.left, b.left);
@@ -75,8 +41,7 @@ HeadlessPlatform::HeadlessPlatform(Rect desktop, std::vector<Rect> monitors)
     wallpaper_.pixels.assign(static_cast<std::size_t>(desktop_.width) * desktop_.height,
                              kWallpaper);
     pointer_ = {desktop_.left + desktop_.width / 2, desktop_.top + desktop_.height / 2};
-    for (std::size_t i = 0; i < kClassicSystemColors.size(); ++i)
-        systemColors_[static_cast<int>(i)] = kClassicSystemColors[i];
+    for (int index = 0; const auto colour = classicSystemColour(index); ++index) systemColors_[index] = *colour;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

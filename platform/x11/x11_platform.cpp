@@ -22,7 +22,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/x11/system_colours.hpp"
+#include "platform/classic/system_colours.hpp"
 
 namespace platform::x11 {
 namespace {

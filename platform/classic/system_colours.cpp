@@ -1,10 +1,10 @@
 // The classic "Windows Standard" colour scheme, indexed like GetSysColor, as
 // 0x00BBGGRR. Index 25 has no colour on Windows and reads black there too.
-#include "platform/x11/system_colours.hpp"
+#include "platform/classic/system_colours.hpp"
 
 #include <array>
 
-namespace platform::x11 {
+namespace platform {
 namespace {
 
 constexpr std::array<std::uint32_t, 31> kClassicScheme{
@@ -30,7 +30,7 @@ constexpr std::array<std::uint32_t, 31> kClassicScheme{
     0xC0C0C0,   // 19 inactive caption text
     0xFFFFFF,   // 20 button highlight
     0x000000,   // 21 3D dark shadow
-    0xDFDFDF,   // 22 3D light
+    0xC0C0C0,   // 22 3D light
     0x000000,   // 23 tooltip text
     0xE1FFFF,   // 24 tooltip background (pale yellow)
     0x000000,   // 25 unused
@@ -48,4 +48,4 @@ std::optional<std::uint32_t> classicSystemColour(int index) {
     return kClassicScheme[static_cast<std::size_t>(index)];
 }
 
-}  // namespace platform::x11
+}  // namespace platform
