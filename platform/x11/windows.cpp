@@ -15,6 +15,7 @@
 // Format-32 property data is an array of C long.
 #include "platform/x11/x11_platform.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <thread>
 
 #include "platform/x11/latin1.hpp"
 #include "resources/codec.hpp"
@@ -46,7 +46,6 @@ constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 constexpr long kSourceApplication = 1;
 
 constexpr auto kFrameExtentsWait = std::chrono::milliseconds(300);
-constexpr auto kFrameExtentsPollStep = std::chrono::milliseconds(5);
 
 std::vector<long> iconProperty(const std::vector<resources::Image>& images) {
     std::vector<long> data;
@@ -260,11 +259,29 @@ Insets X11Platform::frameInsets(WindowId window) {
     if (!hasWindowManager()) return *w->insets;
     sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
-    while (std::chrono::steady_clock::now() < deadline && !connectionLost_) {
+    while (!connectionLost_) {
         if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
-        std::this_thread::sleep_for(kFrameExtentsPollStep);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count()))) break;
     }
     return *w->insets;
+}
+
+// Waits on the connection, not on a clock, for the window manager's answer:
+// it usually comes within a millisecond. Other events stay queued.
+bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
+    struct Wanted {
+        Window xid;
+        Atom property;
+    } wanted{xid, atoms_._NET_FRAME_EXTENTS};
+    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* want = reinterpret_cast<const Wanted*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == want->xid && e->xproperty.atom == want->property;
+    };
+    XEvent event;
+    if (XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted))) return true;
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    return poll(&fd, 1, timeoutMs) > 0;
 }
 
 Point X11Platform::clientOrigin(WindowId window) {

@@ -137,6 +137,7 @@ private:
     void setAtomProperty(Window xid, Atom property, const std::vector<Atom>& values);
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
     std::optional<Insets> readFrameExtents(Window xid);
+    bool waitForFrameExtents(Window xid, int timeoutMs);
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     bool hasWindowManager();
 
