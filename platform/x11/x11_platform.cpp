@@ -144,7 +144,9 @@ bool X11Platform::dispatch() {
         captureLostPending_ = false;
         loseCapture();
     }
-    if (!connectionLost_ && XPending(display_) == 0) waitForEventOrTimer();
+    // Only what Xlib has already read counts here: the wait itself flushes and
+    // sees the socket, so an idle tick costs no extra read that would fail.
+    if (!connectionLost_ && XEventsQueued(display_, QueuedAlready) == 0) waitForEventOrTimer();
     fireDueTimers();
     if (!connectionLost_) processPendingEvents();
     return !connectionLost_;
