@@ -27,6 +27,7 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 platform::FontSpec TFont::spec() const { return {Name, Height < 0 ? -Height : Height, Bold}; }
 
 TColor ColorToRGB(TColor color) {
+    if (!colour::isSystemColor(color)) return color;   // painting resolves often: skip the lookup
     return colour::ColorToRGB(color, [](int index) { return OS().systemColor(index); });
 }
 
@@ -116,6 +117,12 @@ void TCanvas::FillRect(Rect r, TColor color) {
 void TCanvas::HLine(int x, int y, int length, TColor color) { FillRect({x, y, length, 1}, color); }
 void TCanvas::VLine(int x, int y, int length, TColor color) { FillRect({x, y, 1, length}, color); }
 void TCanvas::Pixel(int x, int y, TColor color) { put(x, y, toRgb(color)); }
+
+void TCanvas::Checker(Rect r, TColor even, TColor odd) {
+    const std::uint32_t colours[2] = {toRgb(even), toRgb(odd)};
+    for (int y = r.top; y < r.bottom(); ++y)
+        for (int x = r.left; x < r.right(); ++x) put(x, y, colours[(x + y) & 1]);
+}
 
 void TCanvas::FrameRect(Rect r, TColor color) {
     if (r.empty()) return;

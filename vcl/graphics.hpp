@@ -75,6 +75,8 @@ public:
 
     void FillRect(Rect r, TColor color);
     void FrameRect(Rect r, TColor color);
+    // A one-pixel checkerboard: even where x + y is even, odd elsewhere.
+    void Checker(Rect r, TColor even, TColor odd);
     void Pixel(int x, int y, TColor color);
     void HLine(int x, int y, int length, TColor color);
     void VLine(int x, int y, int length, TColor color);

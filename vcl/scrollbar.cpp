@@ -92,9 +92,7 @@ void TScrollBar::Paint(TCanvas& canvas) {
     const Rect inc = IncrementButton();
     const bool holdDec = pressed_ == Part::Decrement && partAt(lastX_) == Part::Decrement;
     const bool holdInc = pressed_ == Part::Increment && partAt(lastX_) == Part::Increment;
-    for (int y = 0; y < Height(); ++y)
-        for (int x = dec.right(); x < inc.left; ++x)
-            canvas.Pixel(x, y, ((x + y) & 1) ? colour::clWhite : colour::clBtnFace);
+    canvas.Checker({dec.right(), 0, inc.left - dec.right(), Height()}, colour::clBtnFace, colour::clWhite);
     drawButtonFace(canvas, dec, holdDec);
     drawArrow(canvas, dec, false, holdDec ? 1 : 0);
     drawButtonFace(canvas, inc, holdInc);

@@ -371,6 +371,8 @@ void X11Platform::setRegion(WindowId window, const std::vector<Point>& evenOddPo
     XDestroyRegion(region);
 }
 
+// Where the visual's pixels are the surface's own 0x00RRGGBB words, the dirty
+// rectangle goes out straight from the surface; otherwise it is converted first.
 void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
     X11Window* w = find(window);
     if (!w) return;
@@ -379,20 +381,31 @@ void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
     const int bottom = std::min({dirty.bottom(), surface.height, w->size.height});
     if (right <= left || bottom <= top) return;
     const int width = right - left, height = bottom - top;
+    if (plainLayout_) {
+        putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height,
+                  {left, top, width, height}, {left, top});
+        return;
+    }
     presentBuffer_.resize(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             presentBuffer_[static_cast<std::size_t>(y) * width + x] =
                 static_cast<std::uint32_t>(encodePixel(surface.at(left + x, top + y), layout_));
+    putPixels(w->xid, presentBuffer_.data(), width, height, {0, 0, width, height}, {left, top});
+}
+
+// Sends the part `from` of a width x height block of native 32-bit words to
+// the window at `to`.
+void X11Platform::putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to) {
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                                 reinterpret_cast<char*>(presentBuffer_.data()),
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+                                 reinterpret_cast<char*>(pixels), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 32, width * 4);
     if (!image) return;
-    // The buffer holds native 32-bit words; Xlib swaps if the server wants the other order.
+    // The words are native; Xlib swaps if the server wants the other order.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    XPutImage(display_, w->xid, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    image->data = nullptr;   // the buffer is ours, not Xlib's to free
+    XPutImage(display_, xid, gc_, image, from.left, from.top, to.x, to.y, static_cast<unsigned>(from.width),
+              static_cast<unsigned>(from.height));
+    image->data = nullptr;   // the pixels are the caller's, not Xlib's to free
     XDestroyImage(image);
 }
 

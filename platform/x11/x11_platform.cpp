@@ -92,6 +92,8 @@ X11Platform::X11Platform(Display* display)
       depth_(DefaultDepth(display, screen_)),
       gc_(XCreateGC(display, root_, 0, nullptr)),
       layout_(layoutOf(*visual_, depth_)),
+      plainLayout_(layout_.alwaysSet == 0 && layout_.red.mask == 0xFF0000 && layout_.green.mask == 0xFF00 &&
+                   layout_.blue.mask == 0xFF),
       startMs_(0),
       selectionWindow_(createSelectionWindow(display, root_)) {
     startMs_ = monotonicMs();

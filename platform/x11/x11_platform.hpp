@@ -138,6 +138,7 @@ private:
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
     std::optional<Insets> readFrameExtents(Window xid);
     bool waitForFrameExtents(Window xid, int timeoutMs);
+    void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     bool hasWindowManager();
 
@@ -157,6 +158,7 @@ private:
     GC gc_;
     Atoms atoms_;
     PixelLayout layout_;
+    bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words
     EventSink* sink_ = nullptr;
     bool connectionLost_ = false;
 
