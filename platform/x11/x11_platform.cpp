@@ -147,14 +147,15 @@ bool X11Platform::dispatch() {
         loseCapture();
     }
     // Only what Xlib has already read counts here: the wait itself flushes and
-    // sees the socket, so an idle tick costs no extra read that would fail.
-    if (!connectionLost_ && XEventsQueued(display_, QueuedAlready) == 0) waitForEventOrTimer();
+    // sees the socket, so an idle tick costs no read that would fail.
+    bool socketReadable = true;
+    if (!connectionLost_ && XEventsQueued(display_, QueuedAlready) == 0) socketReadable = waitForEventOrTimer();
     fireDueTimers();
-    if (!connectionLost_) processPendingEvents();
+    if (!connectionLost_) processPendingEvents(socketReadable);
     return !connectionLost_;
 }
 
-void X11Platform::waitForEventOrTimer() {
+bool X11Platform::waitForEventOrTimer() {
     int timeoutMs = -1;
     if (!timers_.empty()) {
         std::uint64_t nearest = UINT64_MAX;
@@ -162,7 +163,7 @@ void X11Platform::waitForEventOrTimer() {
         const std::uint64_t now = monotonicMs();
         timeoutMs = nearest <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(nearest - now, INT_MAX));
     }
-    waitReadable(timeoutMs);
+    return waitReadable(timeoutMs);
 }
 
 bool X11Platform::waitReadable(int timeoutMs) {
@@ -190,8 +191,11 @@ void X11Platform::fireDueTimers() {
     }
 }
 
-void X11Platform::processPendingEvents() {
-    while (!connectionLost_ && XPending(display_) > 0) {
+// When the wait ended on a timer, the socket had nothing: only what the ticks'
+// round trips queued is handled, and what comes meanwhile wakes the next wait.
+void X11Platform::processPendingEvents(bool socketReadable) {
+    const int mode = socketReadable ? QueuedAfterFlush : QueuedAlready;
+    while (!connectionLost_ && XEventsQueued(display_, mode) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type < 0 || event.type >= LASTEvent) continue;

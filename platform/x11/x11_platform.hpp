@@ -106,9 +106,9 @@ private:
     static const std::array<Handler, LASTEvent>& handlers();
 
     // Event loop (x11_platform.cpp).
-    void waitForEventOrTimer();
+    bool waitForEventOrTimer();   // true when the socket became readable
     void fireDueTimers();
-    void processPendingEvents();
+    void processPendingEvents(bool socketReadable);
     bool waitReadable(int timeoutMs);
     std::uint64_t monotonicMs() const;
 
