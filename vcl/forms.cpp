@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
+constexpr std::size_t kMaxDirtyRects = 4;
 
 platform::WindowKind kindOf(TBorderStyle border) {
     switch (border) {
@@ -40,6 +41,10 @@ Rect unite(Rect a, Rect b) {
     const int left = std::min(a.left, b.left);
     const int top = std::min(a.top, b.top);
     return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
+}
+
+bool overlaps(Rect a, Rect b) {
+    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
 }
 
 Rect clipTo(Rect r, int width, int height) {
@@ -230,19 +235,38 @@ void TForm::HandleCaptureLost() {
 
 void TForm::Paint(TCanvas& canvas) { canvas.FillRect(ClientRect(), Color()); }
 
+// A few separate rectangles, so that changes far apart (the magnifier, the
+// swatch, the sliders) repaint only themselves; overlapping ones merge, and
+// past kMaxDirtyRects everything merges into one.
 void TForm::InvalidateRect(Rect formRect) {
-    const Rect r = clipTo(formRect, Width(), Height());
+    Rect r = clipTo(formRect, Width(), Height());
     if (r.empty()) return;
-    dirty_ = dirty_ ? unite(*dirty_, r) : r;
+    for (auto it = dirty_.begin(); it != dirty_.end();) {
+        if (overlaps(*it, r)) {
+            r = unite(r, *it);
+            dirty_.erase(it);
+            it = dirty_.begin();
+        } else {
+            ++it;
+        }
+    }
+    dirty_.push_back(r);
+    if (dirty_.size() > kMaxDirtyRects) {
+        Rect all = dirty_.front();
+        for (const Rect& d : dirty_) all = unite(all, d);
+        dirty_.assign(1, all);
+    }
 }
 
 void TForm::Flush() {
-    if (!dirty_) return;
-    const Rect area = *dirty_;
-    dirty_.reset();
-    TCanvas canvas(surface_, {0, 0}, area);
-    PaintTree(canvas);
-    if (showing_) os().present(window_, surface_, area);
+    const std::vector<Rect> areas = std::move(dirty_);
+    dirty_.clear();
+    for (const Rect& area : areas) {
+        TCanvas canvas(surface_, {0, 0}, area);
+        PaintTree(canvas);
+    }
+    if (showing_)
+        for (const Rect& area : areas) os().present(window_, surface_, area);
 }
 
 void TForm::HandleExpose(Rect area) {

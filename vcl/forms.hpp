@@ -109,7 +109,7 @@ private:
     bool showing_ = false;
     bool placed_ = false;
     platform::Surface surface_;
-    std::optional<Rect> dirty_;
+    std::vector<Rect> dirty_;   // disjoint
     TWinControl* focus_ = nullptr;
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;
