@@ -1,39 +1,4 @@
-// The entry point: the application object, the main window, the hidden frame
-// window, then the event loop until the main window closes.
-#include <cstdio>
-#include <memory>
+// The entry point.
+#include "app/run.hpp"
 
-#include "platform/platform.hpp"
-#include "tintara/tintara.hpp"
-#include "vcl/application.hpp"
-#include "vrect_dlg/vrect.hpp"
-
-namespace {
-
-// A start-up that fails must not look like success: the message goes to the
-// error box where one can be shown, always to standard error, and the exit
-// code says so.
-int startupFailed(const std::string& message, vcl::TApplication* app) {
-    std::fprintf(stderr, "%s\n", vcl::ErrorBoxText(message).c_str());
-    if (app) app->ShowException(message);
-    return 1;
-}
-
-}  // namespace
-
-int main() {
-    std::string whyNot;
-    const std::unique_ptr<platform::Platform> os = platform::createPlatform(whyNot);
-    if (!os) return startupFailed(whyNot, nullptr);
-
-    vcl::TApplication app(*os);
-    try {
-        app.Initialize();
-        app.CreateForm<tintara::TDLG_TINTARA>();
-        app.CreateForm<vrect_dlg::TVRECT>();
-    } catch (const std::exception& e) {
-        return startupFailed(e.what(), &app);
-    }
-    app.Run();
-    return 0;
-}
+int main() { return app::run(); }

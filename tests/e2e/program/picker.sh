@@ -5,6 +5,7 @@
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
+source "$here/../lib/picker.sh"
 program=$1
 
 XS_SCREEN=1280x1024x24 xs_start || exit 1
@@ -21,24 +22,7 @@ xs_wait_for 5 xs_pixel_is 0 0 12AB34 || true
 read -r cx cy cw ch <<<"$(xs_client_geometry "$w")"
 read -r left right top bottom <<<"$(xs_frame_extents "$w")"
 
-# Clicks at client coordinates, with a pause so two clicks are no double click.
-click_at() {
-    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
-    sleep 0.6
-}
-# A left-button drag between two screen points, held HOLD seconds at the end.
-drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.2
-    xdotool mousemove "$3" "$4"
-    sleep "$5"
-    xdotool mouseup 1
-}
 client_corner() { read -r x y _ _ <<<"$(xs_client_geometry "$w")"; echo "$x $y"; }
-clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
-copy_html() { click_at 228 171; }
-copy_hex() { click_at 227 195; }
 
 check_eq "window type is utility" "_NET_WM_WINDOW_TYPE_UTILITY" "$(xs_prop "$w" _NET_WM_WINDOW_TYPE)"
 check_match "on top from the start" "_NET_WM_STATE_ABOVE" "$(xs_prop "$w" _NET_WM_STATE)"
@@ -51,14 +35,14 @@ check "swatch C2 shows black" xs_pixel_is $((cx + 170)) $((cy + 60)) 000000
 check "P1 lowered at start" xs_pixel_is "$cx" "$cy" 808080
 
 corner=$(client_corner)
-click_at 10 10
+toggle_on_top
 check "stay-on-top off" xs_wait_for 3 bash -c "! xprop -id $w _NET_WM_STATE | grep -q ABOVE"
 check "P1 raised when off" xs_wait_for 3 xs_pixel_is "$cx" "$cy" FFFFFF
-click_at 10 10
+toggle_on_top
 check "stay-on-top back on" xs_wait_for 3 bash -c "xprop -id $w _NET_WM_STATE | grep -q ABOVE"
 check_eq "toggling does not move the window" "$corner" "$(client_corner)"
 
-click_at 10 119
+toggle_expanded
 check "expanded to 344x247" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 247 ]]"
 check_eq "expanding keeps the corner" "$corner" "$(client_corner)"
 
@@ -81,7 +65,7 @@ check_match "dragging the green thumb" '^#FF[0-9A-F][0-9A-F]FF$' "$(clipboard)"
 check "green moved off 255" bash -c "[[ \$(xclip -o -selection clipboard) != '#FFFFFF' ]]"
 
 # The eyedropper over the painted root, far from the window.
-drag $((cx + 20)) $((cy + 50)) 100 100 0.6
+sample_at 100 100 0.6
 sleep 0.3
 copy_html
 check "eyedropper takes the colour under the pointer" xs_wait_for 3 clipboard_is "#12AB34"
@@ -89,12 +73,10 @@ check "the magnifier shows the sampled block" xs_pixel_is $((cx + 53 + 6 + 35)) 
 check "the marker outlines the first cell" xs_pixel_is $((cx + 53 + 6)) $((cy + 16 + 6)) FF0000
 
 # The palette: a drag that ends at (60, 30), then one past the right edge at row 60.
-palette_x=$((cx + 216))
-palette_y=$((cy + 4))
-drag $((palette_x + 5)) $((palette_y + 5)) $((palette_x + 60)) $((palette_y + 30)) 0.3
+palette_drag 5 5 60 30
 copy_html
 check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
-drag $((palette_x + 100)) $((palette_y + 60)) $((palette_x + 300)) $((palette_y + 60)) 0.3
+palette_drag 100 60 300 60
 copy_html
 check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is "#FF0008"
 
@@ -102,7 +84,7 @@ check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is
 # slider and Enter choose (0, G, B) from the current colour.
 copy_html
 before=$(clipboard)
-click_at 145 35
+open_colour_dialog
 chooser=$(xs_window_named Farbe 10)
 check "the swatch opens the colour chooser" test -n "$chooser"
 check_eq "the chooser is transient for the picker" "window id # $(printf 0x%x "$w")" "$(xprop -id "$chooser" WM_TRANSIENT_FOR | sed 's/.*: //')"
@@ -110,14 +92,14 @@ xdotool key Escape
 check "Escape closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
 copy_html
 check_eq "cancelling changes nothing" "$before" "$(clipboard)"
-click_at 145 35
+open_colour_dialog
 chooser=$(xs_window_named Farbe 10)
 xdotool key Home Return
 check "Enter closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
 copy_html
 check_eq "the chosen colour is current" "#00${before:3}" "$(clipboard)"
 
-click_at 10 119
+toggle_expanded
 check "collapsed back to 344x127" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
 check_eq "collapsing keeps the corner" "$corner" "$(client_corner)"
 

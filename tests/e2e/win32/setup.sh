@@ -1,6 +1,7 @@
-# Fixture of the Win32 tests: cross-builds the probe for x86_64 (run under
-# wine64) and i686 (the release architecture, only inspected), and creates a
-# Wine prefix for the tests to copy, since creating one takes seconds.
+# Fixture of the Win32 tests: cross-builds the program with the test programs
+# (the probe, the inspector) for x86_64, run under wine64, and the program for
+# i686, the release architecture, only inspected; and creates a Wine prefix
+# for the tests to copy, since creating one takes seconds.
 #
 #   setup.sh REPOSITORY WORK
 set -euo pipefail
@@ -18,11 +19,14 @@ if ((${#missing[@]})); then
 fi
 
 mkdir -p "$work"
-for arch in x86_64 i686; do
-    cmake -S "$repository/tests/e2e/win32/probe" -B "$work/$arch" \
-        -DCMAKE_TOOLCHAIN_FILE="$repository/cmake/mingw-$arch.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cross_build() {
+    local arch=$1 tests=$2
+    cmake -S "$repository" -B "$work/$arch" -DCMAKE_TOOLCHAIN_FILE="$repository/cmake/mingw-$arch.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DTINTARA_TESTS="$tests" >/dev/null
     cmake --build "$work/$arch" -j "$(nproc)" >/dev/null
-done
+}
+cross_build x86_64 ON
+cross_build i686 OFF
 
 # A prefix is made once; wineboot waits until it is complete.
 if [[ ! -f "$work/prefix/system.reg" ]]; then
@@ -31,4 +35,4 @@ if [[ ! -f "$work/prefix/system.reg" ]]; then
     WINEPREFIX="$work/prefix" timeout 30 /usr/lib/wine/wineserver -w || true
     [[ -f "$work/prefix/system.reg" ]] || { echo "FAIL wineboot made no prefix in $work/prefix" >&2; exit 1; }
 fi
-echo "probe built for x86_64 and i686, prefix ready"
+echo "built for x86_64 (with the test programs) and i686, prefix ready"

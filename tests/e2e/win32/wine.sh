@@ -1,10 +1,12 @@
-# Runs the probe under wine64 on a private X session and talks to it. Source
-# it from bash; it sources ../lib/xsession.sh and ../lib/check.sh. Commands
-# go through a FIFO on descriptor 3, the probe's output collects in a log.
+# Runs a test program (the probe, or the inspector) under wine64 on a private X
+# session and talks to it. Source it from bash; it sources ../lib/xsession.sh and
+# ../lib/check.sh. Commands go through a FIFO on descriptor 3, the program's
+# output collects in a log.
 # Every wait is bounded; the probe, the wineserver and the X session are
 # stopped at exit.
 #
-#   wine_start WORK            X session, a copy of WORK's prefix, the probe ready
+#   wine_start WORK [PROGRAM]  X session, a copy of WORK's prefix, PROGRAM (the
+#                              probe by default) started and ready
 #   probe_send LINE...         send one command, do not wait
 #   probe_cmd LINE...          send one command, wait until it is done
 #   probe_wait_line SEC REGEX  wait until an output line matches
@@ -38,14 +40,14 @@ wine_cleanup() {
 }
 
 wine_start() {
-    local work=$1
+    local work=$1 program=$1/x86_64/bin/${2:-probe}.exe
     [[ -x /usr/lib/wine/wine64 ]] || { echo "FAIL wine64 is not installed" >&2; return 1; }
-    [[ -f "$work/x86_64/probe.exe" ]] || { echo "FAIL no probe in $work: run e2e_win32_setup" >&2; return 1; }
+    [[ -f "$program" ]] || { echo "FAIL no $program: run e2e_win32_setup" >&2; return 1; }
     xs_start || return 1
     trap wine_cleanup EXIT
     cp -a "$work/prefix" "$WINEPREFIX"
     mkfifo "$WINE_DIR/in"
-    /usr/lib/wine/wine64 "$work/x86_64/probe.exe" <"$WINE_DIR/in" >"$PROBE_LOG" 2>"$WINE_DIR/err.log" &
+    /usr/lib/wine/wine64 "$program" <"$WINE_DIR/in" >"$PROBE_LOG" 2>"$WINE_DIR/err.log" &
     PROBE_PID=$!
     exec 3>"$WINE_DIR/in"
     probe_wait_line 60 '^ready$' || { echo "FAIL the probe did not start" >&2; cat "$PROBE_LOG" "$WINE_DIR/err.log" >&2; return 1; }

@@ -1,0 +1,84 @@
+# The real program under Wine (the x86_64 build, with the inspector thread
+# that tells its client area and handle counts), used through xdotool as on
+# X11: size and centring, BTN, the eyedropper over another program's window,
+# the copy buttons through the X clipboard, a palette drag, GDI objects and
+# windows that stay constant while it is used, and the close path. Then the
+# plain program: the same window, and exit code 0.
+#
+#   program.sh WORK
+here=$(dirname "$0")
+source "$here/wine.sh"
+source "$here/../lib/picker.sh"
+work=$1
+title="Morvane Tintara by www.morvane.example"
+
+wine_start "$work" inspector || exit 1
+xs_require xclip display || exit 1
+# A known colour for the eyedropper: a window of another program.
+display -size 160x160 -title helper -geometry +40+40 xc:'#12AB34' &
+helper=$!
+trap 'kill $helper 2>/dev/null; wine_cleanup' EXIT
+
+w=$(window_named "$title") || { echo "FAIL no main window mapped" >&2; exit 1; }
+# The inspector's answers; probe_cmd counts its tags, so it runs in this shell.
+client() { probe_cmd client; CLIENT=$(probe_reply client | cut -d' ' -f2-); }
+handles() { probe_cmd handles; HANDLES=$(probe_reply handles); }
+client
+read -r cx cy cw ch <<<"$CLIENT"
+read -r x y ow oh <<<"$(xs_client_geometry "$w")"
+read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}')"
+
+check_eq "client area" "344 127" "$cw $ch"
+check_eq "centred on the desktop" "$(((sw - ow) / 2)) $(((sh - oh) / 2))" "$x $y"
+check_match "on top from the start" '_NET_WM_STATE_ABOVE' "$(xs_prop "$w" _NET_WM_STATE)"
+
+toggle_expanded
+check "BTN expands to 344x247" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/Height:/ {print \$NF}')\" == $((oh + 120)) ]]"
+client
+check_eq "expanded client, same corner" "$cx $cy 344 247" "$CLIENT"
+
+check "the helper window is shown" xs_wait_for 10 xs_pixel_is 100 100 12AB34
+sample_at 100 100 0.6
+copy_html
+check "the eyedropper takes the helper's colour" xs_wait_for 3 clipboard_is "#12AB34"
+copy_hex
+check "hex copy" xs_wait_for 3 clipboard_is "12AB34"
+check "the magnifier shows the sampled block" xs_pixel_is $((cx + 53 + 6 + 35)) $((cy + 16 + 6 + 35)) 12AB34
+
+palette_drag 5 5 60 30
+copy_html
+check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
+
+# Everything above was the warm-up: the same use again must hold no more.
+handles
+before=$HANDLES
+for round in 1 2 3; do
+    sample_at $((60 + 20 * round)) 100 1
+    palette_drag 10 10 $((20 * round)) 50
+    copy_html
+    toggle_expanded
+    toggle_expanded
+done
+handles
+check_eq "GDI objects and windows constant in use" "$before" "$HANDLES"
+
+toggle_expanded
+check "BTN shrinks back" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/Height:/ {print \$NF}')\" == $oh ]]"
+client
+check_eq "collapsed client, same corner" "$cx $cy 344 127" "$CLIENT"
+
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key --window "$w" alt+F4 2>/dev/null   # the key's release finds no window
+probe_exit_status 10
+check_eq "closing ends the inspected program with 0" 0 "$?"
+
+/usr/lib/wine/wine64 "$work/x86_64/bin/Tintara.exe" >/dev/null 2>&1 &
+program=$!
+w=$(window_named "$title") || { echo "FAIL Tintara.exe mapped no window" >&2; kill -9 $program; exit 1; }
+check_eq "Tintara.exe: the same window" "$x $y $ow $oh" "$(xs_client_geometry "$w")"
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key --window "$w" alt+F4 2>/dev/null   # the key's release finds no window
+xs_wait_for 10 bash -c "! kill -0 $program" || kill -9 $program
+wait $program
+check_eq "closing Tintara.exe ends it with 0" 0 "$?"
+checks_done
