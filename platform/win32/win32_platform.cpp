@@ -9,6 +9,8 @@
 // runs; WM_QUIT is remembered, since GetMessage reports it only once.
 #include "platform/win32/win32_platform.hpp"
 
+#include <utility>
+
 #include "platform/win32/unicode.hpp"
 
 namespace platform::win32 {
@@ -20,16 +22,27 @@ constexpr wchar_t kApplicationClass[] = L"TintaraApplication";
 // Posted rather than done inside WM_ACTIVATE, where activating another window
 // would nest one activation inside the other.
 constexpr UINT kForwardActivation = WM_APP + 1;
+// Posted so that it comes after the window manager has placed a restored window.
+constexpr UINT kPlaceApplicationWindow = WM_APP + 2;
 
 }  // namespace
 
 Win32Platform::Win32Platform() : instance_(GetModuleHandleW(nullptr)) {
+    STARTUPINFOW startup{};
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) startShowCommand_ = startup.wShowWindow;
     if (!registerClasses()) return;
-    // Wine maps a zero-size window as a 1x1 X window: just outside the
-    // desktop's top-left it covers no pixel of the screen.
     appWindow_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                 GetSystemMetrics(SM_XVIRTUALSCREEN) - 1, GetSystemMetrics(SM_YVIRTUALSCREEN) - 1,
-                                 0, 0, nullptr, nullptr, instance_, this);
+                                 0, 0, 0, 0, nullptr, nullptr, instance_, this);
+    placeApplicationWindow();
+}
+
+// Wine maps a zero-size window as a 1x1 X window: just outside the desktop's
+// top-left it covers no pixel of the screen.
+void Win32Platform::placeApplicationWindow() {
+    if (appWindow_)
+        SetWindowPos(appWindow_, nullptr, GetSystemMetrics(SM_XVIRTUALSCREEN) - 1,
+                     GetSystemMetrics(SM_YVIRTUALSCREEN) - 1, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32Platform::~Win32Platform() {
@@ -84,6 +97,12 @@ LRESULT Win32Platform::onApplicationMessage(UINT message, WPARAM wParam, LPARAM 
     case kForwardActivation:
         forwardActivation();
         return 0;
+    case kPlaceApplicationWindow:
+        placeApplicationWindow();
+        return 0;
+    case WM_SIZE:
+        onApplicationSized(wParam);
+        return 0;
     case WM_CLOSE:   // "Close window" on the taskbar button
         if (sink_ && mainWindow_) sink_->onCloseRequest(mainWindow_);
         return 0;
@@ -98,6 +117,29 @@ LRESULT Win32Platform::onApplicationMessage(UINT message, WPARAM wParam, LPARAM 
 
 void Win32Platform::showApplicationWindow() {
     if (!IsWindowVisible(appWindow_)) ShowWindow(appWindow_, SW_SHOWNA);
+}
+
+// Minimising the taskbar button hides the main window and restoring it shows
+// the main window again, as Windows does for owned windows (Wine does not);
+// a window manager may have placed the restored application window anywhere.
+void Win32Platform::onApplicationSized(WPARAM how) {
+    HWND main = handleOf(mainWindow_);
+    if (!main) return;
+    if (how == SIZE_MINIMIZED) {
+        if (IsWindowVisible(main)) {
+            mainHiddenByMinimise_ = true;
+            ShowWindow(main, SW_HIDE);
+        }
+        return;
+    }
+    if (!mainHiddenByMinimise_) return;
+    mainHiddenByMinimise_ = false;
+    ShowWindow(main, SW_SHOW);
+    PostMessageW(appWindow_, kPlaceApplicationWindow, 0, 0);
+}
+
+int Win32Platform::takeStartShowCommand() {
+    return std::exchange(startShowCommand_, SW_SHOWNORMAL);
 }
 
 void Win32Platform::forwardActivation() {

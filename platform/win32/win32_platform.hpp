@@ -114,6 +114,9 @@ private:
     bool registerClasses();
     void showApplicationWindow();
     void forwardActivation();
+    int takeStartShowCommand();
+    void onApplicationSized(WPARAM how);
+    void placeApplicationWindow();
     void onTimer(UINT_PTR timer);
 
     // Windows (windows.cpp).
@@ -146,6 +149,9 @@ private:
     std::map<WindowId, std::unique_ptr<Win32Window>> windows_;
     WindowId nextWindowId_ = 1;
     WindowId mainWindow_ = 0;   // the first tool window: the application window's close goes there
+    // How the program was started (SW_*), for the main window's first showing; then spent.
+    int startShowCommand_ = SW_SHOWNORMAL;
+    bool mainHiddenByMinimise_ = false;   // shown again when the taskbar button is restored
 
     std::map<TimerId, std::function<void()>> timers_;
     TimerId nextTimerId_ = 1;

@@ -122,16 +122,50 @@ void Win32Platform::destroyWindow(WindowId window) {
     if (mainWindow_ == window) mainWindow_ = 0;
 }
 
+namespace {
+
+enum class StartState { Normal, Minimised, Maximised };
+
+StartState startStateOf(int showCommand) {
+    switch (showCommand) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        return StartState::Minimised;
+    case SW_SHOWMAXIMIZED:
+        return StartState::Maximised;
+    default:
+        return StartState::Normal;
+    }
+}
+
+}  // namespace
+
+// The main window's first showing follows how the program was started:
+// minimised, only the taskbar button is shown, and restoring it shows the
+// main window; maximised, the main window fills the work area.
 void Win32Platform::showWindow(WindowId window) {
     Win32Window* w = find(window);
     if (!w || !w->hwnd) return;
     if (w->kind == WindowKind::Tool) showApplicationWindow();
+    const StartState start = window == mainWindow_ ? startStateOf(takeStartShowCommand()) : StartState::Normal;
+    if (start == StartState::Minimised) {
+        mainHiddenByMinimise_ = true;
+        ShowWindow(appWindow_, SW_MINIMIZE);
+        return;
+    }
     // Under Wine the window manager may place a window itself as it maps it,
     // and Wine then adopts that place; stating ours again after showing keeps
     // it. On Windows the second call changes nothing.
     RECT placed{};
-    GetWindowRect(w->hwnd, &placed);
-    ShowWindow(w->hwnd, w->kind == WindowKind::Popup ? SW_SHOWNA : SW_SHOW);
+    if (start == StartState::Maximised) {
+        ShowWindow(w->hwnd, SW_SHOWMAXIMIZED);
+        GetWindowRect(w->hwnd, &placed);
+    } else {
+        GetWindowRect(w->hwnd, &placed);
+        ShowWindow(w->hwnd, w->kind == WindowKind::Popup ? SW_SHOWNA : SW_SHOW);
+    }
     SetWindowPos(w->hwnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -228,14 +262,17 @@ void Win32Platform::present(WindowId window, const Surface& surface, Rect dirty)
     ReleaseDC(w->hwnd, dc);
 }
 
+// Past the presented pixels (before the first present, or in a window
+// maximised beyond its client size) the window shows the face colour.
 void Win32Platform::onPaint(Win32Window& window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window.hwnd, &paint);
     const RECT& r = paint.rcPaint;
-    if (window.pixels.dc())
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, window.pixels.dc(), r.left, r.top, SRCCOPY);
-    else
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const Size drawn = window.pixels.dc() ? window.pixels.size() : Size{};
+    if (r.right > drawn.width || r.bottom > drawn.height) FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    const int width = std::min<int>(r.right, drawn.width) - r.left;
+    const int height = std::min<int>(r.bottom, drawn.height) - r.top;
+    if (width > 0 && height > 0) BitBlt(dc, r.left, r.top, width, height, window.pixels.dc(), r.left, r.top, SRCCOPY);
     EndPaint(window.hwnd, &paint);
 }
 
