@@ -96,11 +96,13 @@ void TApplication::ShowException(const std::string& message) {
     MessageBox(ErrorBoxText(message), title_);
 }
 
+// The box belongs to the active window, so it opens on that window's monitor
+// (and above it); without one, to the main window.
 void TApplication::MessageBox(const std::string& text, const std::string& caption) {
+    TForm* owner = activeForm_ ? activeForm_ : mainForm_;
     BeginModal(nullptr);
-    const platform::WindowId owner = mainForm_ ? mainForm_->windowId() : 0;
     FlushAll();
-    if (!os_.messageBox(owner, text, caption)) RunBuiltInMessageBox(mainForm_, text, caption);
+    if (!os_.messageBox(owner ? owner->windowId() : 0, text, caption)) RunBuiltInMessageBox(owner, text, caption);
     EndModal(nullptr);
 }
 

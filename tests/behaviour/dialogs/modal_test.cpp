@@ -25,32 +25,45 @@ const std::vector<Dialog>& bothDialogs() {
     return dialogs;
 }
 
-// A desktop of two monitors, the second neither at the origin nor as tall as the desktop,
-// with the main form on the second.
-constexpr Rect kDesktop{0, 0, 2880, 1024};
-constexpr Rect kPrimary{0, 0, 1280, 1024};
-constexpr Rect kSecond{1280, 124, 1600, 900};
+// Desktops of two monitors with the main form on the second one, which is
+// neither at the origin nor as tall as the desktop: right of the primary, and
+// left of and above it, where every coordinate of it is negative.
+struct Layout {
+    const char* name;
+    Rect desktop;
+    Rect primary;
+    Rect second;
+};
+const Layout kLayouts[] = {
+    {"SecondRightOfThePrimary", {0, 0, 2880, 1024}, {0, 0, 1280, 1024}, {1280, 124, 1600, 900}},
+    {"SecondLeftOfAndAboveThePrimary", {-1600, -300, 2880, 1324}, {0, 0, 1280, 1024}, {-1600, -300, 1600, 900}},
+};
 
-class PlacementTest : public DialogTest {
+Point centreOf(const Rect& r) { return {r.left + r.width / 2, r.top + r.height / 2}; }
+
+class PlacementTest : public DialogTest, public ::testing::WithParamInterface<Layout> {
 protected:
-    PlacementTest() : DialogTest(kDesktop, {kPrimary, kSecond}, {1500, 400}) {}
+    PlacementTest()
+        : DialogTest(GetParam().desktop, {GetParam().primary, GetParam().second}, centreOf(GetParam().second)) {}
 
     platform::Size outerSize() {
         const platform::Insets frame = os.frameInsets(dialog());
         return {shown().clientSize.width + frame.left + frame.right, shown().clientSize.height + frame.top + frame.bottom};
     }
+    Point centredAThirdDown(const Rect& monitor) {
+        const platform::Size outer = outerSize();
+        return {monitor.left + (monitor.width - outer.width) / 2, monitor.top + (monitor.height - outer.height) / 3};
+    }
 };
 
-TEST_F(PlacementTest, ADialogOpensCentredAThirdDownTheMainFormsMonitor) {
+TEST_P(PlacementTest, ADialogOpensCentredAThirdDownTheMainFormsMonitor) {
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
         Point at;
         Point expected;
         whileOpen({[&] {
                        at = shown().outerTopLeft;
-                       const platform::Size outer = outerSize();
-                       expected = {kSecond.left + (kSecond.width - outer.width) / 2,
-                                   kSecond.top + (kSecond.height - outer.height) / 3};
+                       expected = centredAThirdDown(GetParam().second);
                    },
                    [&] { os.key(Key::Escape); }});
         d.open(main);
@@ -58,7 +71,8 @@ TEST_F(PlacementTest, ADialogOpensCentredAThirdDownTheMainFormsMonitor) {
     }
 }
 
-TEST_F(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
+TEST_P(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
+    const Rect& desktop = GetParam().desktop;
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
         Point at;
@@ -66,14 +80,41 @@ TEST_F(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
         whileOpen({[&] {
                        at = shown().outerTopLeft;
                        const platform::Size outer = outerSize();
-                       expected = {kDesktop.left + (kDesktop.width - outer.width) / 2,
-                                   kDesktop.top + (kDesktop.height - outer.height) / 2};
+                       expected = {desktop.left + (desktop.width - outer.width) / 2,
+                                   desktop.top + (desktop.height - outer.height) / 2};
                    },
                    [&] { os.key(Key::Escape); }});
         d.open(nullptr);
         EXPECT_EQ(at, expected);
     }
 }
+
+// The error box belongs to the active window: on the platform's own box as its
+// owner, on the built-in one by opening on that window's monitor.
+TEST_P(PlacementTest, TheErrorBoxOpensOnTheActiveWindowsMonitor) {
+    auto* other = app.CreateForm<vcl::TForm>(vcl::TBorderStyle::bsToolWindow, 200, 100);
+    other->MoveTo(centreOf(GetParam().primary));
+    other->ShowWindow();
+    os.activate(other->windowId());
+
+    app.ShowException("Nicht auf dem Hauptfenster");
+    ASSERT_EQ(os.messageBoxes().size(), 1u);
+    EXPECT_EQ(os.messageBoxes()[0].owner, other->windowId());
+
+    os.setNativeMessageBox(false);
+    Point at;
+    Point expected;
+    whileOpen({[&] {
+                   at = shown().outerTopLeft;
+                   expected = centredAThirdDown(GetParam().primary);
+               },
+               [&] { os.key(Key::Enter); }});
+    app.ShowException("Nicht auf dem Hauptfenster");
+    EXPECT_EQ(at, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoMonitors, PlacementTest, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& layout) { return layout.param.name; });
 
 using ModalTest = DialogTest;
 
