@@ -1,7 +1,7 @@
 # The real program under Wine (the x86_64 build, with the inspector thread
 # that tells its client area and handle counts), used through xdotool as on
 # X11: size and centring, BTN, the eyedropper over another program's window,
-# the copy buttons through the X clipboard, a palette drag, GDI objects and
+# the copy buttons through the X clipboard, the stay-on-top toggle, a palette drag, GDI objects and
 # windows that stay constant while it is used, and the close path. Then the
 # plain program: the same window, and exit code 0.
 #
@@ -31,6 +31,18 @@ read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}'
 check_eq "client area" "344 127" "$cw $ch"
 check_eq "centred on the desktop" "$(((sw - ow) / 2)) $(((sh - oh) / 2))" "$x $y"
 check_match "on top from the start" '_NET_WM_STATE_ABOVE' "$(xs_prop "$w" _NET_WM_STATE)"
+# P1's corner shows its bevel: the shadow colour while lowered, white raised.
+lowered=$(xs_pixel "$cx" "$cy")
+check "P1 lowered at start" test "$lowered" != FFFFFF
+
+# Wine 8 leaves an owned window topmost after HWND_NOTOPMOST, so only the
+# toggle's own look and the window's place can be read back here.
+toggle_on_top
+check "P1 raised when stay-on-top is off" xs_wait_for 3 xs_pixel_is "$cx" "$cy" FFFFFF
+toggle_on_top
+check "P1 lowered when it is back on" xs_wait_for 3 xs_pixel_is "$cx" "$cy" "$lowered"
+check_match "on top again" '_NET_WM_STATE_ABOVE' "$(xs_prop "$w" _NET_WM_STATE)"
+check_eq "toggling does not move the window" "$x $y $ow $oh" "$(xs_client_geometry "$w")"
 
 toggle_expanded
 check "BTN expands to 344x247" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/Height:/ {print \$NF}')\" == $((oh + 120)) ]]"
