@@ -46,46 +46,44 @@ protected:
     PlacementTest()
         : DialogTest(GetParam().desktop, {GetParam().primary, GetParam().second}, centreOf(GetParam().second)) {}
 
-    platform::Size outerSize() {
-        const platform::Insets frame = os.frameInsets(dialog());
-        return {shown().clientSize.width + frame.left + frame.right, shown().clientSize.height + frame.top + frame.bottom};
+    struct Placement {
+        Point at;
+        platform::Size outer;
+    };
+    // Where the dialog that open() shows stood while it was open; closeKey closes it.
+    Placement placementOf(const std::function<void()>& open, Key closeKey = Key::Escape) {
+        Placement placed;
+        whileOpen({[&] {
+                       const platform::Insets frame = os.frameInsets(dialog());
+                       placed = {shown().outerTopLeft,
+                                 {shown().clientSize.width + frame.left + frame.right,
+                                  shown().clientSize.height + frame.top + frame.bottom}};
+                   },
+                   [&] { os.key(closeKey); }});
+        open();
+        return placed;
     }
-    Point centredAThirdDown(const Rect& monitor) {
-        const platform::Size outer = outerSize();
-        return {monitor.left + (monitor.width - outer.width) / 2, monitor.top + (monitor.height - outer.height) / 3};
+    static Point centredAThirdDown(const Rect& area, platform::Size outer) {
+        return {area.left + (area.width - outer.width) / 2, area.top + (area.height - outer.height) / 3};
+    }
+    static Point centred(const Rect& area, platform::Size outer) {
+        return {area.left + (area.width - outer.width) / 2, area.top + (area.height - outer.height) / 2};
     }
 };
 
 TEST_P(PlacementTest, ADialogOpensCentredAThirdDownTheMainFormsMonitor) {
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
-        Point at;
-        Point expected;
-        whileOpen({[&] {
-                       at = shown().outerTopLeft;
-                       expected = centredAThirdDown(GetParam().second);
-                   },
-                   [&] { os.key(Key::Escape); }});
-        d.open(main);
-        EXPECT_EQ(at, expected);
+        const Placement placed = placementOf([&] { d.open(main); });
+        EXPECT_EQ(placed.at, centredAThirdDown(GetParam().second, placed.outer));
     }
 }
 
 TEST_P(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
-    const Rect& desktop = GetParam().desktop;
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
-        Point at;
-        Point expected;
-        whileOpen({[&] {
-                       at = shown().outerTopLeft;
-                       const platform::Size outer = outerSize();
-                       expected = {desktop.left + (desktop.width - outer.width) / 2,
-                                   desktop.top + (desktop.height - outer.height) / 2};
-                   },
-                   [&] { os.key(Key::Escape); }});
-        d.open(nullptr);
-        EXPECT_EQ(at, expected);
+        const Placement placed = placementOf([&] { d.open(nullptr); });
+        EXPECT_EQ(placed.at, centred(GetParam().desktop, placed.outer));
     }
 }
 
@@ -102,15 +100,8 @@ TEST_P(PlacementTest, TheErrorBoxOpensOnTheActiveWindowsMonitor) {
     EXPECT_EQ(os.messageBoxes()[0].owner, other->windowId());
 
     os.setNativeMessageBox(false);
-    Point at;
-    Point expected;
-    whileOpen({[&] {
-                   at = shown().outerTopLeft;
-                   expected = centredAThirdDown(GetParam().primary);
-               },
-               [&] { os.key(Key::Enter); }});
-    app.ShowException("Nicht auf dem Hauptfenster");
-    EXPECT_EQ(at, expected);
+    const Placement placed = placementOf([&] { app.ShowException("Nicht auf dem Hauptfenster"); }, Key::Enter);
+    EXPECT_EQ(placed.at, centredAThirdDown(GetParam().primary, placed.outer));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoMonitors, PlacementTest, ::testing::ValuesIn(kLayouts),
