@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` set up what they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test screenshot windows bench clean
+.PHONY: deps build run test screenshot windows bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,13 @@ windows: deps
 
 bench: build
 	scripts/bench build/release
+
+# Ten minutes of every fuzz target; a crashing input lands in build/fuzz/runs/TARGET/.
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz --target fuzzers -j $(JOBS)
+	for t in fuzz_decode_bmp fuzz_decode_icon_group fuzz_x11_selection; do \
+	    fuzz/run.sh build/fuzz $$t build/fuzz/runs -max_total_time=600 || exit 1; done
 
 clean:
 	rm -rf build

@@ -12,7 +12,9 @@
 // property named like the target. Text that does not fit into one request is
 // refused rather than sent incrementally (the program copies seven characters).
 // A requestor that vanished makes our reply fail with an X error, which is
-// recorded and ignored.
+// recorded and ignored. Any client can send us SelectionRequest and
+// SelectionClear events: a request without a requestor gets no reply, and a
+// clear only counts when the server no longer names us the owner.
 #include "platform/x11/x11_platform.hpp"
 
 #include <X11/Xatom.h>
@@ -68,6 +70,9 @@ bool X11Platform::setClipboardText(WindowId, const std::string& text) {
 
 void X11Platform::onSelectionRequest(XEvent& e) {
     const XSelectionRequestEvent& request = e.xselectionrequest;
+    // Only a forged request names no requestor, and XSendEvent would read None and
+    // 1 as PointerWindow and InputFocus: the reply would reach some other window.
+    if (request.requestor == PointerWindow || request.requestor == InputFocus) return;
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = display_;
@@ -116,8 +121,11 @@ bool X11Platform::answerSelectionRequest(const XSelectionRequestEvent& request) 
     return false;
 }
 
+// A SelectionClear may be stale (the clipboard was taken back since it was sent)
+// or forged by another client through XSendEvent: the server's owner decides.
 void X11Platform::onSelectionClear(XEvent& e) {
-    if (e.xselectionclear.selection == atoms_.CLIPBOARD) ownsClipboard_ = false;
+    if (e.xselectionclear.selection == atoms_.CLIPBOARD)
+        ownsClipboard_ = XGetSelectionOwner(display_, atoms_.CLIPBOARD) == selectionWindow_;
 }
 
 // At exit: a clipboard manager, if one runs, takes a copy; until it answers
