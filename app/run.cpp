@@ -37,8 +37,8 @@ int run() {
     } catch (const std::exception& e) {
         return startupFailed(e.what(), &application);
     }
-    application.Run();
-    return 0;
+    // Losing the display is a failure, not a close; the platform has said why.
+    return application.Run() ? 0 : 1;
 }
 
 }  // namespace app

@@ -73,12 +73,13 @@ TForm* TApplication::captureForm() const {
     return nullptr;
 }
 
-void TApplication::Run() {
-    if (!mainForm_) return;
+bool TApplication::Run() {
+    if (!mainForm_) return true;
     mainForm_->ShowWindow();
     os_.activate(mainForm_->windowId());
-    while (!terminated_ && DispatchOne()) {
-    }
+    while (!terminated_)
+        if (!DispatchOne()) return false;
+    return true;
 }
 
 bool TApplication::DispatchOne() {

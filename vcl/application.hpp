@@ -32,8 +32,10 @@ public:
         return raw;
     }
 
-    // Shows the main form and dispatches events until it closes.
-    void Run();
+    // Shows the main form and dispatches events until it closes: true. False
+    // when the platform ends the event loop first (the X display went away, a
+    // quit message came from outside).
+    bool Run();
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 

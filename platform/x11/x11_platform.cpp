@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/classic/system_colours.hpp"
@@ -37,7 +38,9 @@ int recordProtocolError(Display*, XErrorEvent*) {
 
 int ignoreIoError(Display*) { return 0; }
 
-void onConnectionLost(Display*, void*) {
+// The program ends with a failure then (see dispatch()); this says why.
+void onConnectionLost(Display* display, void*) {
+    std::fprintf(stderr, "the connection to the X display \"%s\" was lost\n", DisplayString(display));
     if (g_connectionOwner) g_connectionOwner->markConnectionLost();
 }
 

@@ -1,0 +1,147 @@
+# Helpers for the fault tests: the real picker on the private X session, the
+# eyedropper driven with xdotool and read back from the screen, and fault_peer,
+# another X client, started and stopped by name. Needs lib/xsession.sh and
+# lib/check.sh (sourced first).
+#
+#   faults_session PROGRAM PEER      xs_start (XS_SCREEN applies), root painted ROOT_RGB,
+#                                    the program started: PID, WINDOW, CX, CY; its X
+#                                    errors recorded; everything stopped at exit
+#   faults_start_program             starts the program on the running session (as above)
+#   peer_start NAME ACTION ARGS...   start fault_peer; waits (bounded) for its first line
+#   peer_line NAME                   its last output line
+#   peer_wait_line NAME SEC REGEX    wait until an output line matches
+#   peer_stop NAME                   close its input: it lets go and exits
+#   stop_recording                   stop the recorder; X_ERRORS: the number of X errors
+#                                    sent to the program since it started (or "unknown")
+#   press_eyedropper                 left press on the eyedropper image, held; waits
+#                                    (bounded) until sampling shows
+#   eyedropper_shown / _hidden       whether the eyedropper image is shown (not sampling)
+#   magnifier_cell COL ROW           the colour of a magnifier cell (1..6) on the screen
+#   magnifier_is RRGGBB              succeeds when cell (3, 3) shows RRGGBB
+#   expand                           shows the copy buttons ("<<")
+#   copy_html                        clicks the "#RRGGBB" copy button
+#   clipboard_is TEXT                succeeds when the clipboard holds TEXT
+#   program_stderr                   what the program wrote to standard error
+#   close_program                    Alt+F4, then wait_program_end $WAIT
+#   wait_program_end SECONDS         wait for the program to end; PROGRAM_STATUS: its exit
+#                                    status (124: still running)
+#
+# The functions that stop something run in this shell, not in $(...): they
+# close descriptors and wait for children.
+
+ROOT_RGB=12AB34
+# Waits for what must happen are long: they cost only when it does not, and
+# parallel tests on a small machine slow the sanitizer build down.
+WAIT=10
+FAULTS_DIR=$(mktemp -d)
+FAULT_PEER=
+PROGRAM=
+PID=
+WINDOW=
+CX=
+CY=
+declare -A PEER_PID PEER_FD
+
+# The eyedropper image lies at (7, 37), the magnifier at (59, 22) with 10x10
+# cells; this pixel of the image is one of its blue ones, covered by the grey
+# box behind it while sampling.
+EYEDROPPER_X=15
+EYEDROPPER_Y=45
+EYEDROPPER_RGB=6080C0
+
+faults_session() {
+    PROGRAM=$1
+    FAULT_PEER=$2
+    xs_start || return 1
+    trap 'faults_cleanup; xs_stop' EXIT
+    xs_require xclip xsetroot import || return 1
+    xsetroot -solid "#$ROOT_RGB"
+    faults_start_program
+}
+
+faults_start_program() {
+    "$PROGRAM" >"$FAULTS_DIR/program.out" 2>"$FAULTS_DIR/program.err" &
+    PID=$!
+    WINDOW=$(xs_window_of_pid "$PID" 20) || return 1
+    read -r CX CY _ _ <<<"$(xs_client_geometry "$WINDOW")"
+    xs_wait_for $WAIT eyedropper_shown || { xs_fail "the eyedropper image is not shown"; return 1; }
+    peer_start recorder record-errors "$WINDOW"
+}
+
+faults_cleanup() {
+    local name
+    for name in "${!PEER_FD[@]}"; do peer_stop "$name"; done
+    [[ -n "$PID" ]] && kill -9 "$PID" 2>/dev/null
+    rm -rf "$FAULTS_DIR"
+}
+
+peer_start() {
+    local name=$1 fd
+    shift
+    rm -f "$FAULTS_DIR/$name.in" "$FAULTS_DIR/$name.out"
+    mkfifo "$FAULTS_DIR/$name.in"
+    "$FAULT_PEER" "$@" <"$FAULTS_DIR/$name.in" >"$FAULTS_DIR/$name.out" 2>&1 &
+    PEER_PID[$name]=$!
+    exec {fd}>"$FAULTS_DIR/$name.in"
+    PEER_FD[$name]=$fd
+    xs_wait_for $WAIT test -s "$FAULTS_DIR/$name.out"
+}
+
+peer_line() { tail -n 1 "$FAULTS_DIR/$1.out" 2>/dev/null; }
+
+peer_wait_line() { xs_wait_for "$2" grep -qE "$3" "$FAULTS_DIR/$1.out"; }
+
+# A peer that does not end by itself is killed, without the shell's report.
+peer_stop() {
+    local name=$1
+    [[ -n "${PEER_FD[$name]:-}" ]] || return 0
+    eval "exec ${PEER_FD[$name]}>&-"
+    xs_wait_for $WAIT bash -c "! kill -0 ${PEER_PID[$name]}" || kill -9 "${PEER_PID[$name]}" 2>/dev/null
+    wait "${PEER_PID[$name]}" 2>/dev/null
+    unset "PEER_FD[$name]" "PEER_PID[$name]"
+}
+
+stop_recording() {
+    peer_stop recorder
+    X_ERRORS=$(sed -n 's/^errors \([0-9]*\)$/\1/p' "$FAULTS_DIR/recorder.out")
+    X_ERRORS=${X_ERRORS:-unknown}
+    grep '^x-error' "$FAULTS_DIR/recorder.out" >&2
+}
+
+press_eyedropper() {
+    xdotool mousemove $((CX + 20)) $((CY + 50)) mousedown 1
+    xs_wait_for $WAIT eyedropper_hidden
+}
+
+eyedropper_shown() { xs_pixel_is $((CX + EYEDROPPER_X)) $((CY + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }
+eyedropper_hidden() { ! eyedropper_shown; }
+
+magnifier_cell() { xs_pixel $((CX + 59 + 10 * ($1 - 1) + 5)) $((CY + 22 + 10 * ($2 - 1) + 5)); }
+
+magnifier_is() { [[ "$(magnifier_cell 3 3)" == "$1" ]]; }
+
+expand() {
+    xdotool mousemove $((CX + 10)) $((CY + 119)) click 1
+    xs_wait_for $WAIT bash -c "[[ \$(xwininfo -id $WINDOW | awk '/Height:/{print \$NF}') == 247 ]]" ||
+        xs_fail "the window did not expand"
+}
+
+copy_html() {
+    xdotool mousemove $((CX + 228)) $((CY + 171)) click 1
+}
+clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
+
+program_stderr() { cat "$FAULTS_DIR/program.err"; }
+
+close_program() {
+    xdotool windowactivate --sync "$WINDOW" key alt+F4 >/dev/null 2>&1
+    wait_program_end $WAIT
+}
+
+wait_program_end() {
+    PROGRAM_STATUS=124
+    xs_wait_for "$1" bash -c "! kill -0 $PID" || return 1
+    wait "$PID"
+    PROGRAM_STATUS=$?
+    PID=
+}
