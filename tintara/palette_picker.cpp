@@ -46,6 +46,16 @@ void TDLG_TINTARA::COLPINPOS(TObject*, TShiftState Shift, int, int) {
     FromColorSET(p.x, p.y);
 }
 
+// The pin only marks the pick. A left press on it (it can be left shown by a
+// right press) is a press on the palette: COLSET takes over the capture, so the
+// drag picks and the release reaches COLSETMouseUp and hides the pin.
+void TDLG_TINTARA::COLPINMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button != TMouseButton::mbLeft) return;
+    SetCaptureControl(COLSET);
+    const Point onPalette{X + COLPIN->Left() - COLSET->Left(), Y + COLPIN->Top() - COLSET->Top()};
+    COLSETMouseDown(COLSET, Button, Shift, onPalette.x, onPalette.y);
+}
+
 // The pin's top-left goes 6 up and left of the point in Panel8, which is 8 from
 // the pixel itself: the pixel shows through the pin's transparent centre.
 void TDLG_TINTARA::FromColorSET(int X, int Y) {

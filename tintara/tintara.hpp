@@ -80,6 +80,7 @@ public:
     void COLSETMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void COLSETMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void COLPINPOS(TObject* Sender, TShiftState Shift, int X, int Y);
+    void COLPINMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void FromColorSET(int X, int Y);
 
 private:

@@ -44,6 +44,7 @@ const Wiring kWiring[] = {
     {"COLSET", Event::MouseMove, &TDLG_TINTARA::COLSETMouseMove},
     {"COLSET", Event::MouseUp, &TDLG_TINTARA::COLSETMouseUp},
     {"COLPIN", Event::MouseMove, &TDLG_TINTARA::COLPINPOS},
+    {"COLPIN", Event::MouseDown, &TDLG_TINTARA::COLPINMouseDown},
     {"SpeedButton1", Event::Click, &TDLG_TINTARA::SpeedButton1Click},
     {"SpeedButton2", Event::Click, &TDLG_TINTARA::SpeedButton2Click},
     {"Panel2", Event::Click, &TDLG_TINTARA::AddColor},

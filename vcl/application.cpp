@@ -107,13 +107,15 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
     EndModal(nullptr);
 }
 
-// While a modal box is open, the program's other windows take no input and its
-// on-top windows leave the top band, so the box is never hidden behind them.
+// While a modal box is open, the program's other windows take no input (no
+// control of theirs stays hovered) and their on-top windows leave the top
+// band, so the box is never hidden behind them.
 void TApplication::BeginModal(TForm* modal) {
     ++modalDepth_;
     for (TForm* f : allForms_) {
         if (f == modal || !f->Enabled()) continue;
         f->SetEnabled(false);
+        f->EndHover();
         os_.setEnabled(f->windowId(), false);
         const bool onTop = f->FormStyle() == TFormStyle::fsStayOnTop;
         if (onTop) os_.setTopmost(f->windowId(), false);

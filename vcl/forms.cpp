@@ -224,11 +224,13 @@ void TForm::CancelCapture() {
     if (holder) holder->CaptureCancelled();
 }
 
+// The pointer now belongs to another program, so nothing of ours lies under it.
 void TForm::HandleCaptureLost() {
     explicitCapture_ = false;
     TControl* holder = capture_;
     capture_ = nullptr;
     if (holder) holder->CaptureCancelled();
+    EndHover();
 }
 
 // ---- painting
@@ -302,6 +304,8 @@ bool TForm::isDoublePress(const platform::MouseEvent& event) {
     return isDouble;
 }
 
+void TForm::EndHover() { updateHover(nullptr); }
+
 void TForm::updateHover(TControl* under) {
     if (under == hover_) return;
     TControl* previous = hover_;
@@ -353,14 +357,17 @@ void TForm::release(const platform::MouseEvent& event) {
     TControl* target = capture_ ? capture_ : hitTest(event.client);
     if (!target) return;
     const Point p = localTo(target, event.client);
+    bool click = false;
     if (left && capture_) {
         SetCaptureControl(nullptr);
-        const bool click = clickPending_ && target->ClientRect().contains(p);
+        click = clickPending_ && target->ClientRect().contains(p);
         clickPending_ = false;
-        if (click) target->Click();
         updateHover(hitTest(event.client));
     }
     target->MouseUp(toVcl(event.button), shiftOf(event, false), p.x, p.y);
+    // Last, so that a click that raises (a busy clipboard) finds the press
+    // already ended: no button is left looking held down after the error box.
+    if (click) target->Click();
 }
 
 // ---- keys, focus, close

@@ -71,6 +71,8 @@ public:
     TControl* CaptureControl() const { return capture_; }
     void SetCaptureControl(TControl* control);
     void CancelCapture();
+    // No control counts as under the pointer until the next move reaches the form.
+    void EndHover();
 
     void Paint(TCanvas& canvas) override;
     void InvalidateRect(Rect formRect);

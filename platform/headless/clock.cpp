@@ -10,7 +10,10 @@ namespace platform {
 std::uint32_t HeadlessPlatform::nowMs() { return static_cast<std::uint32_t>(now_); }
 
 TimerId HeadlessPlatform::startTimer(unsigned intervalMs, std::function<void()> tick) {
-    if (refuseTimers_) return 0;
+    if (refuseTimers_) {
+        ++refusedTimers_;
+        return 0;
+    }
     const TimerId id = nextTimer_++;
     const unsigned interval = std::max(intervalMs, kMinTimerMs);
     timers_[id] = {interval, now_ + interval,
@@ -47,6 +50,7 @@ void HeadlessPlatform::advance(std::uint32_t ms) {
 }
 
 void HeadlessPlatform::refuseTimers(bool refuse) { refuseTimers_ = refuse; }
+int HeadlessPlatform::refusedTimers() const { return refusedTimers_; }
 std::size_t HeadlessPlatform::activeTimerCount() const { return timers_.size(); }
 
 void HeadlessPlatform::setModalDriver(std::function<bool()> driver) {

@@ -235,7 +235,10 @@ void HeadlessPlatform::setSystemColor(int index, std::optional<std::uint32_t> bg
 // --- Clipboard ---
 
 bool HeadlessPlatform::setClipboardText(WindowId, const std::string& text) {
-    if (clipboardBusy_) return false;
+    if (clipboardBusy_) {
+        ++refusedClipboardWrites_;
+        return false;
+    }
     clipboard_ = text;
     ++clipboardWrites_;
     return true;
@@ -244,6 +247,7 @@ bool HeadlessPlatform::setClipboardText(WindowId, const std::string& text) {
 void HeadlessPlatform::setClipboardBusy(bool busy) { clipboardBusy_ = busy; }
 const std::string& HeadlessPlatform::clipboardText() const { return clipboard_; }
 int HeadlessPlatform::clipboardWrites() const { return clipboardWrites_; }
+int HeadlessPlatform::refusedClipboardWrites() const { return refusedClipboardWrites_; }
 
 // --- Native dialogs ---
 
@@ -297,6 +301,7 @@ CursorId HeadlessPlatform::loadCursor(const std::string& resourceName) {
 void HeadlessPlatform::setCursor(CursorId cursor) { cursor_ = cursor; }
 void HeadlessPlatform::failCursorLoad(bool fail) { failCursorLoad_ = fail; }
 CursorId HeadlessPlatform::currentCursor() const { return cursor_; }
+std::size_t HeadlessPlatform::loadedCursorCount() const { return cursors_.size(); }
 
 std::string HeadlessPlatform::cursorName(CursorId cursor) const {
     const resources::Image* image = cursorImage(cursor);

@@ -147,6 +147,7 @@ public:
     void stealCapture();
     // While set, cursorPos() fails with this error.
     void failCursorPos(std::optional<OsError> error);
+    int failedCursorReads() const;   // cursorPos calls failed so far
 
     // --- Test API: keys and the window manager ---
 
@@ -162,6 +163,7 @@ public:
 
     void advance(std::uint32_t ms);
     void refuseTimers(bool refuse);   // startTimer returns 0 while set
+    int refusedTimers() const;        // startTimer calls refused so far
     std::size_t activeTimerCount() const;
     // One call of the driver per dispatch(); its result is dispatch()'s. Nested
     // modal loops call it again from inside a step. No driver: dispatch() is false.
@@ -173,6 +175,7 @@ public:
     void setClipboardBusy(bool busy);
     const std::string& clipboardText() const;
     int clipboardWrites() const;   // successful writes
+    int refusedClipboardWrites() const;   // writes refused while busy
 
     // --- Test API: native dialogs ---
 
@@ -198,6 +201,7 @@ public:
 
     void failCursorLoad(bool fail);   // loadCursor returns 0 while set
     CursorId currentCursor() const;
+    std::size_t loadedCursorCount() const;   // distinct cursors loaded so far
     std::string cursorName(CursorId cursor) const;   // empty for the arrow and unknown ids
     // The decoded first image of a loaded cursor (with its hotspot); null otherwise.
     const resources::Image* cursorImage(CursorId cursor) const;
@@ -313,15 +317,18 @@ private:
     WindowId capture_ = 0;
     WindowId hover_ = 0;          // the window that last had the ungrabbed pointer
     std::optional<OsError> cursorPosError_;
+    int failedCursorReads_ = 0;
 
     std::map<TimerId, Timer> timers_;
     TimerId nextTimer_ = 1;
     std::uint64_t now_ = kStartMs;
     bool refuseTimers_ = false;
+    int refusedTimers_ = 0;
     std::function<bool()> modalDriver_;
 
     std::string clipboard_;
     int clipboardWrites_ = 0;
+    int refusedClipboardWrites_ = 0;
     bool clipboardBusy_ = false;
 
     std::deque<ColorAnswer> colorAnswers_;

@@ -169,9 +169,14 @@ void HeadlessPlatform::failCursorPos(std::optional<OsError> error) {
 }
 
 PointerResult HeadlessPlatform::cursorPos() {
-    if (cursorPosError_) return {false, {}, *cursorPosError_};
+    if (cursorPosError_) {
+        ++failedCursorReads_;
+        return {false, {}, *cursorPosError_};
+    }
     return {true, pointer_, {}};
 }
+
+int HeadlessPlatform::failedCursorReads() const { return failedCursorReads_; }
 
 // --- Keys and the window manager ---
 

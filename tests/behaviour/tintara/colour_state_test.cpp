@@ -186,6 +186,28 @@ TEST_F(PickerTest, ABusyClipboardIsReportedAndChangesNothing) {
     expectShows("255", "255", "255", "#FFFFFF", "FFFFFF");
 }
 
+// The error box of a failed copy opens from the button's click. Once it is
+// closed, with the pointer moved away meanwhile, the button is at rest again;
+// back under the pointer it shows the raised hover edge, not a held one.
+TEST_F(PickerTest, AfterTheBusyClipboardBoxTheCopyButtonIsAtRest) {
+    window->BTNClick(window->BTN);
+    os.setClipboardBusy(true);
+    os.setNativeMessageBox(false);
+    os.setModalDriver([&] {
+        os.moveMouse({10, 10});
+        os.key(Key::Enter);
+        return true;
+    });
+    clickOn(window->SpeedButton1);
+    ASSERT_EQ(os.messageBoxes().size(), 1u);
+    EXPECT_FALSE(window->SpeedButton1->Down());
+    EXPECT_FALSE(window->SpeedButton1->Hot());
+    // The bottom-right corner: the face at rest, shadow when raised, white when held.
+    EXPECT_EQ(pixelAt(window->SpeedButton1, 24, 21), 0x00C0C0C0u);
+    os.moveMouse(centreOf(window->SpeedButton1));
+    EXPECT_EQ(pixelAt(window->SpeedButton1, 24, 21), 0x00808080u);
+}
+
 TEST_F(PickerTest, AReadOnlyEditSelectsItsTextOnTabAndCopiesItWithCtrlC) {
     for (int i = 0; i < 3; ++i) os.key(Key::Tab);
     EXPECT_TRUE(window->HHEX->Focused());

@@ -129,6 +129,42 @@ TEST_F(PaletteTest, OtherButtonsShowThePinWithoutPickingAndOnlyAReleaseOnThePale
     }
 }
 
+// A right press can leave the pin shown over the palette; a left press on it
+// then picks as one on the palette would, and its release hides the pin
+// wherever it happens.
+TEST_F(PaletteTest, ALeftPressOnAPinLeftShownPicksThroughItAndItsReleaseHidesIt) {
+    struct Case {
+        const char* where;
+        Point release;
+    };
+    const Case cases[] = {
+        {"on the pin", onPalette(44, 74)},
+        {"on the palette away from the pin", onPalette(110, 10)},
+        {"outside the window", {20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        os.moveMouse(onPalette(100, 20));
+        os.press(MouseButton::Right);
+        os.moveMouse({20, 20});
+        os.release(MouseButton::Right);
+        ASSERT_TRUE(window->COLPIN->Visible());
+        os.advance(600);
+
+        // The pin's 32x32 area lies at (22, 78) of the palette until a pick moves it.
+        const Point pinTopLeft{window->COLPIN->Left() - 2, window->COLPIN->Top() - 2};
+        os.moveMouse(onPalette(pinTopLeft.x + 8, pinTopLeft.y + 10));
+        os.press(MouseButton::Left);
+        expectPicked(pinTopLeft.x + 8, pinTopLeft.y + 10);
+        os.moveMouse(onPalette(50, 70));
+        expectPicked(50, 70);
+        os.moveMouse(c.release);
+        os.release(MouseButton::Left);
+        EXPECT_FALSE(window->COLPIN->Visible());
+        os.advance(600);
+    }
+}
+
 TEST_F(PaletteTest, TheSecondPressOfADoubleClickDoesNotPickButTheFollowingDragDoes) {
     os.click(onPalette(10, 10));
     EXPECT_EQ(window->C1->Color(), paletteAt(10, 10));

@@ -105,6 +105,21 @@ TEST_F(PickerTest, AFlatButtonAtRestShowsWhatLiesBehindAndAnEdgeWhenHovered) {
     EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00C0C0C0u);
 }
 
+// A right press captures nothing, but its implicit grab still brings the
+// moves: once another program takes the pointer, no button of ours is under it.
+TEST_F(PickerTest, AFlatButtonLosesItsHoverEdgeWhenAnotherProgramTakesThePointer) {
+    os.moveMouse(at(window->CG, 5, 5));
+    os.press(MouseButton::Right);
+    os.moveMouse(centreOf(window->BTN));
+    ASSERT_TRUE(window->BTN->Hot());
+    os.stealCapture();
+    EXPECT_FALSE(window->BTN->Hot());
+    EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00C0C0C0u);
+    os.release(MouseButton::Right);
+    os.moveMouse(centreOf(window->BTN));
+    EXPECT_TRUE(window->BTN->Hot());
+}
+
 TEST_F(PickerTest, ClosingTheWindowEndsTheEventLoop) {
     EXPECT_FALSE(app.Terminated());
     os.closeWindow(window->windowId());
