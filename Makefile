@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` set up what they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test screenshot windows bench fuzz clean
+.PHONY: deps build run test test-long screenshot windows bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,13 @@ test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# The long runs: 300,000 random input events, an hour of simulated sampling
+# (36,000 ticks) on the headless platform, and a 15-minute sampling soak on Xvfb.
+test-long: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	cmake --build --preset asan --target random_input_long soak_long x11_soak_long
 
 screenshot: build
 	scripts/screenshot build/release/bin/tintara tintara.png
