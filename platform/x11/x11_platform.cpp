@@ -166,11 +166,22 @@ bool X11Platform::waitForEventOrTimer() {
         const std::uint64_t now = monotonicMs();
         timeoutMs = nearest <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(nearest - now, INT_MAX));
     }
-    return waitReadable(timeoutMs);
+    // XFlush also reads the socket: an idle tick, which made no request, skips
+    // it and its failing read; events that the read brought need no wait.
+    if (NextRequest(display_) != flushedBefore_) {
+        XFlush(display_);
+        flushedBefore_ = NextRequest(display_);
+        if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    }
+    return pollReadable(timeoutMs);
 }
 
 bool X11Platform::waitReadable(int timeoutMs) {
     XFlush(display_);
+    return pollReadable(timeoutMs);
+}
+
+bool X11Platform::pollReadable(int timeoutMs) {
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
     int ready = 0;
     do {

@@ -106,10 +106,11 @@ private:
     static const std::array<Handler, LASTEvent>& handlers();
 
     // Event loop (x11_platform.cpp).
-    bool waitForEventOrTimer();   // true when the socket became readable
+    bool waitForEventOrTimer();   // true when events may be waiting
     void fireDueTimers();
     void processPendingEvents(bool socketReadable);
     bool waitReadable(int timeoutMs);
+    bool pollReadable(int timeoutMs);
     std::uint64_t monotonicMs() const;
 
     // Event handlers (input.cpp).
@@ -161,6 +162,7 @@ private:
     bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words
     EventSink* sink_ = nullptr;
     bool connectionLost_ = false;
+    unsigned long flushedBefore_ = 0;   // NextRequest() at the last flush of the event loop
 
     std::map<WindowId, X11Window> windows_;
     WindowId nextWindowId_ = 1;
