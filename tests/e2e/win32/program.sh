@@ -79,22 +79,15 @@ check "BTN shrinks back" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/
 client
 check_eq "collapsed client, same corner" "$cx $cy 344 127" "$CLIENT"
 
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool key --window "$w" alt+F4 2>/dev/null   # the key's release finds no window
-probe_exit_status 10
+close_window "$w" "$PROBE_PID"
+probe_exit_status 1
 check_eq "closing ends the inspected program with 0" 0 "$?"
 
 /usr/lib/wine/wine64 "$work/x86_64/bin/Tintara.exe" >/dev/null 2>&1 &
 program=$!
 w=$(window_named "$title") || { echo "FAIL Tintara.exe mapped no window" >&2; kill -9 $program; exit 1; }
 check_eq "Tintara.exe: the same window" "$x $y $ow $oh" "$(xs_client_geometry "$w")"
-# A window Wine has only just mapped may not take the key yet: ask again.
-for _ in 1 2 3; do
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool key --window "$w" alt+F4 2>/dev/null   # the key's release finds no window
-    xs_wait_for 5 bash -c "! kill -0 $program" && break
-done
-kill -0 $program 2>/dev/null && kill -9 $program
+close_window "$w" "$program" || kill -9 $program
 wait $program
 check_eq "closing Tintara.exe ends it with 0" 0 "$?"
 checks_done

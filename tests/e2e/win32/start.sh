@@ -22,13 +22,8 @@ iconic_window_named() {
     done
     return 1
 }
-# A window Wine has only just mapped may not take the key yet: ask again.
 close_program() {
-    for _ in 1 2 3; do
-        xdotool windowactivate --sync "$1" 2>/dev/null
-        xdotool key --window "$1" alt+F4 2>/dev/null   # the key's release finds no window
-        xs_wait_for 5 bash -c "! kill -0 $PROBE_PID" && break
-    done
+    close_window "$1" "$PROBE_PID"
     probe_exit_status 1
 }
 

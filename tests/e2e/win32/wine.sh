@@ -14,6 +14,7 @@
 #   probe_count REGEX          number of output lines matching
 #   probe_exit_status SEC      wait for the probe to end; its exit status
 #   window_named NAME          the mapped X window with that exact name
+#   close_window WINDOW PID    Alt+F4 on WINDOW until process PID ends (at most three times)
 
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
@@ -83,6 +84,16 @@ window_named() {
         window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
         [[ -n "$window" ]] && { echo "$window"; return 0; }
         sleep 0.05
+    done
+    return 1
+}
+
+# A window Wine has only just mapped may not take the key yet: ask again.
+close_window() {
+    for _ in 1 2 3; do
+        xdotool windowactivate --sync "$1" 2>/dev/null
+        xdotool key --window "$1" alt+F4 2>/dev/null   # the key's release finds no window
+        xs_wait_for 5 bash -c "! kill -0 $2" && return 0
     done
     return 1
 }
