@@ -81,6 +81,11 @@ const HeadlessPlatform::WindowState* HeadlessPlatform::window(WindowId window) c
     return found ? &found->state : nullptr;
 }
 
+Rect HeadlessPlatform::outerRect(WindowId window) const {
+    const Window* found = find(window);
+    return found ? outerRect(found->state) : Rect{};
+}
+
 std::vector<WindowId> HeadlessPlatform::windows() const {
     std::vector<WindowId> ids;
     for (const auto& entry : windows_) ids.push_back(entry.first);

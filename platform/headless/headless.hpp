@@ -131,6 +131,8 @@ public:
     Surface screenshot();
     // Null when no such window exists (never created or destroyed).
     const WindowState* window(WindowId window) const;
+    // The window's frame, client area included, on the desktop; empty when no such window.
+    Rect outerRect(WindowId window) const;
     std::vector<WindowId> windows() const;   // living windows, in creation order
     std::optional<WindowId> activeWindow() const;
 

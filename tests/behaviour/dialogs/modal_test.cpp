@@ -46,44 +46,36 @@ protected:
     PlacementTest()
         : DialogTest(GetParam().desktop, {GetParam().primary, GetParam().second}, centreOf(GetParam().second)) {}
 
-    struct Placement {
-        Point at;
-        platform::Size outer;
-    };
-    // Where the dialog that open() shows stood while it was open; closeKey closes it.
-    Placement placementOf(const std::function<void()>& open, Key closeKey = Key::Escape) {
-        Placement placed;
-        whileOpen({[&] {
-                       const platform::Insets frame = os.frameInsets(dialog());
-                       placed = {shown().outerTopLeft,
-                                 {shown().clientSize.width + frame.left + frame.right,
-                                  shown().clientSize.height + frame.top + frame.bottom}};
-                   },
-                   [&] { os.key(closeKey); }});
+    // Where the dialog that open() shows stood, frame included, while it was
+    // open; closeKey closes it.
+    Rect placementOf(const std::function<void()>& open, Key closeKey = Key::Escape) {
+        Rect placed;
+        whileOpen({[&] { placed = os.outerRect(dialog()); }, [&] { os.key(closeKey); }});
         open();
         return placed;
     }
-    static Point centredAThirdDown(const Rect& area, platform::Size outer) {
+    static Point centredAThirdDown(const Rect& area, const Rect& outer) {
         return {area.left + (area.width - outer.width) / 2, area.top + (area.height - outer.height) / 3};
     }
-    static Point centred(const Rect& area, platform::Size outer) {
+    static Point centred(const Rect& area, const Rect& outer) {
         return {area.left + (area.width - outer.width) / 2, area.top + (area.height - outer.height) / 2};
     }
+    static Point topLeftOf(const Rect& r) { return {r.left, r.top}; }
 };
 
 TEST_P(PlacementTest, ADialogOpensCentredAThirdDownTheMainFormsMonitor) {
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
-        const Placement placed = placementOf([&] { d.open(main); });
-        EXPECT_EQ(placed.at, centredAThirdDown(GetParam().second, placed.outer));
+        const Rect placed = placementOf([&] { d.open(main); });
+        EXPECT_EQ(topLeftOf(placed), centredAThirdDown(GetParam().second, placed));
     }
 }
 
 TEST_P(PlacementTest, WithoutAnOwnerADialogOpensCentredOnTheDesktop) {
     for (const Dialog& d : bothDialogs()) {
         SCOPED_TRACE(d.name);
-        const Placement placed = placementOf([&] { d.open(nullptr); });
-        EXPECT_EQ(placed.at, centred(GetParam().desktop, placed.outer));
+        const Rect placed = placementOf([&] { d.open(nullptr); });
+        EXPECT_EQ(topLeftOf(placed), centred(GetParam().desktop, placed));
     }
 }
 
@@ -100,8 +92,8 @@ TEST_P(PlacementTest, TheErrorBoxOpensOnTheActiveWindowsMonitor) {
     EXPECT_EQ(os.messageBoxes()[0].owner, other->windowId());
 
     os.setNativeMessageBox(false);
-    const Placement placed = placementOf([&] { app.ShowException("Nicht auf dem Hauptfenster"); }, Key::Enter);
-    EXPECT_EQ(placed.at, centredAThirdDown(GetParam().primary, placed.outer));
+    const Rect placed = placementOf([&] { app.ShowException("Nicht auf dem Hauptfenster"); }, Key::Enter);
+    EXPECT_EQ(topLeftOf(placed), centredAThirdDown(GetParam().primary, placed));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoMonitors, PlacementTest, ::testing::ValuesIn(kLayouts),

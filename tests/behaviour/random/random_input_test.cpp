@@ -404,13 +404,8 @@ private:
         const Point p{os_.pointer().x + window_->CELL_X - 2, os_.pointer().y + window_->CELL_Y - 2};
         const Rect desk = os_.virtualDesktop();
         if (!desk.contains(p)) return;
-        for (const WindowId id : os_.windows()) {
-            const auto* w = os_.window(id);
-            const platform::Insets in = os_.frameInsets(id);
-            const Rect outer{w->outerTopLeft.x, w->outerTopLeft.y, w->clientSize.width + in.left + in.right,
-                             w->clientSize.height + in.top + in.bottom};
-            if (w->visible && outer.contains(p)) return;
-        }
+        for (const WindowId id : os_.windows())
+            if (os_.window(id)->visible && os_.outerRect(id).contains(p)) return;
         const std::uint32_t rgb = os_.desktop().at(p.x - desk.left, p.y - desk.top);
         expect(window_->C1->Color() == colour::fromPixel(rgb), "sampling did not take the selected cell's pixel");
     }

@@ -145,10 +145,7 @@ TEST(Soak, LongSamplingHoldsNothingThatGrows) {
     ASSERT_FALSE(window->CUR_IMG->Visible());
 
     const platform::Rect desk = os.virtualDesktop();
-    const Point client = window->ClientToScreen({0, 0});
-    const platform::Insets frame = os.frameInsets(window->windowId());
-    const platform::Rect outer{client.x - frame.left, client.y - frame.top, window->OuterWidth(),
-                               window->OuterHeight()};
+    const platform::Rect outer = os.outerRect(window->windowId());
     Holdings limit;
     for (std::uint64_t tick = 0; tick < ticks; ++tick) {
         const Point p = pointerAt(tick, desk);
