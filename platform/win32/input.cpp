@@ -6,8 +6,9 @@
 // capture loss, painting.
 //
 // Quirks: WM_CAPTURECHANGED also follows our own ReleaseCapture and the
-// system's own captures (menu mode after Alt), which are no loss; WM_CANCELMODE needs no case of its own, since DefWindowProc releases
-// the capture and the WM_CAPTURECHANGED that follows reports it. System keys
+// system's own captures (menu mode after Alt), which are no loss;
+// WM_CANCELMODE needs no case of its own, since DefWindowProc releases the
+// capture and the WM_CAPTURECHANGED that follows reports it. System keys
 // go on to DefWindowProc afterwards, so Alt+F4 still closes. Disabled windows
 // get no input at all: EnableWindow sees to that.
 #include "platform/win32/win32_platform.hpp"

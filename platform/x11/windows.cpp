@@ -15,7 +15,6 @@
 // Format-32 property data is an array of C long.
 #include "platform/x11/x11_platform.hpp"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -280,8 +279,7 @@ bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
     };
     XEvent event;
     if (XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted))) return true;
-    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    return poll(&fd, 1, timeoutMs) > 0;
+    return pollReadable(timeoutMs);
 }
 
 Point X11Platform::clientOrigin(WindowId window) {
