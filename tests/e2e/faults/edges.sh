@@ -18,7 +18,7 @@ expand || exit 1
 # The magnifier's 36 cells, rows top to bottom: "o" the root's colour, "-"
 # black, "?" anything else.
 magnifier_map() {
-    import -window root -crop "60x60+$((CX + 59))+$((CY + 22))" -depth 8 txt:- 2>/dev/null |
+    import -window root -crop "60x60+$((cx + 59))+$((cy + 22))" -depth 8 txt:- 2>/dev/null |
         awk -v root="$ROOT_RGB" '
             NR > 1 {
                 split($1, at, /[,:]/)
@@ -46,19 +46,19 @@ expected_map() {
 }
 
 # Samples at X Y and releases there: the magnifier keeps that block.
-sample_at() {
+sample_block_at() {
     press_eyedropper
     xdotool mousemove "$1" "$2"
     xs_wait_for $WAIT magnifier_map_is "$(expected_map "$1" "$2")"
     xdotool mouseup 1
     xs_wait_for $WAIT eyedropper_shown
 }
-click_cell() { xdotool mousemove $((CX + 59 + 10 * $1 - 5)) $((CY + 22 + 10 * $2 - 5)) click 1; sleep 0.6; }
+click_cell() { xdotool mousemove $((cx + 59 + 10 * $1 - 5)) $((cy + 22 + 10 * $2 - 5)) click 1; sleep 0.6; }
 
 # where | x | y
 while read -r name x y; do
     x=$((x)) y=$((y))
-    sample_at "$x" "$y"
+    sample_block_at "$x" "$y"
     check_eq "$geometry, $name ($x, $y)" "$(expected_map "$x" "$y")" "$(magnifier_map)"
 done <<CASES
 top-left-corner 0 0
@@ -74,10 +74,10 @@ four-from-bottom-right $((W - 4)) $((H - 4))
 five-from-bottom-right $((W - 5)) $((H - 5))
 CASES
 
-sample_at 0 0
+sample_block_at 0 0
 copy_html
 check "$geometry, the colour taken at the top-left corner is black" xs_wait_for $WAIT clipboard_is "#000000"
-sample_at $((W - 1)) $((H - 1))
+sample_block_at $((W - 1)) $((H - 1))
 copy_html
 check "$geometry, at the bottom-right corner cell (1, 1) is on the screen" xs_wait_for $WAIT clipboard_is "#$ROOT_RGB"
 click_cell 6 6

@@ -1,10 +1,11 @@
 # Helpers for the fault tests: the real picker on the private X session, the
 # eyedropper driven with xdotool and read back from the screen, and fault_peer,
 # another X client, started and stopped by name. Needs lib/xsession.sh and
-# lib/check.sh (sourced first).
+# lib/check.sh (sourced first); sources lib/picker.sh for the picker's controls
+# (copy_html, clipboard_is, ...).
 #
 #   faults_session PROGRAM PEER      xs_start (XS_SCREEN applies), root painted ROOT_RGB,
-#                                    the program started: PID, WINDOW, CX, CY; its X
+#                                    the program started: PID, WINDOW, cx, cy; its X
 #                                    errors recorded; everything stopped at exit
 #   faults_start_program             starts the program on the running session (as above)
 #   peer_start NAME ACTION ARGS...   start fault_peer; waits (bounded) for its first line
@@ -18,9 +19,7 @@
 #   eyedropper_shown / _hidden       whether the eyedropper image is shown (not sampling)
 #   magnifier_cell COL ROW           the colour of a magnifier cell (1..6) on the screen
 #   magnifier_is RRGGBB              succeeds when cell (3, 3) shows RRGGBB
-#   expand                           shows the copy buttons ("<<")
-#   copy_html                        clicks the "#RRGGBB" copy button
-#   clipboard_is TEXT                succeeds when the clipboard holds TEXT
+#   expand                           shows the copy buttons ("<<") and waits for them
 #   program_stderr                   what the program wrote to standard error
 #   close_program                    Alt+F4, then wait_program_end $WAIT
 #   wait_program_end SECONDS         wait for the program to end; PROGRAM_STATUS: its exit
@@ -28,6 +27,8 @@
 #
 # The functions that stop something run in this shell, not in $(...): they
 # close descriptors and wait for children.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/picker.sh"
 
 ROOT_RGB=12AB34
 # Waits for what must happen are long: they cost only when it does not, and
@@ -38,8 +39,8 @@ FAULT_PEER=
 PROGRAM=
 PID=
 WINDOW=
-CX=
-CY=
+cx=
+cy=
 declare -A PEER_PID PEER_FD
 
 # The eyedropper image lies at (7, 37), the magnifier at (59, 22) with 10x10
@@ -63,7 +64,7 @@ faults_start_program() {
     "$PROGRAM" >"$FAULTS_DIR/program.out" 2>"$FAULTS_DIR/program.err" &
     PID=$!
     WINDOW=$(xs_window_of_pid "$PID" 20) || return 1
-    read -r CX CY _ _ <<<"$(xs_client_geometry "$WINDOW")"
+    read -r cx cy _ _ <<<"$(xs_client_geometry "$WINDOW")"
     xs_wait_for $WAIT eyedropper_shown || { xs_fail "the eyedropper image is not shown"; return 1; }
     peer_start recorder record-errors "$WINDOW"
 }
@@ -109,27 +110,24 @@ stop_recording() {
 }
 
 press_eyedropper() {
-    xdotool mousemove $((CX + 20)) $((CY + 50)) mousedown 1
+    local ex ey
+    read -r ex ey <<<"$PICKER_EYEDROPPER"
+    xdotool mousemove $((cx + ex)) $((cy + ey)) mousedown 1
     xs_wait_for $WAIT eyedropper_hidden
 }
 
-eyedropper_shown() { xs_pixel_is $((CX + EYEDROPPER_X)) $((CY + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }
+eyedropper_shown() { xs_pixel_is $((cx + EYEDROPPER_X)) $((cy + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }
 eyedropper_hidden() { ! eyedropper_shown; }
 
-magnifier_cell() { xs_pixel $((CX + 59 + 10 * ($1 - 1) + 5)) $((CY + 22 + 10 * ($2 - 1) + 5)); }
+magnifier_cell() { xs_pixel $((cx + 59 + 10 * ($1 - 1) + 5)) $((cy + 22 + 10 * ($2 - 1) + 5)); }
 
 magnifier_is() { [[ "$(magnifier_cell 3 3)" == "$1" ]]; }
 
 expand() {
-    xdotool mousemove $((CX + 10)) $((CY + 119)) click 1
+    toggle_expanded
     xs_wait_for $WAIT bash -c "[[ \$(xwininfo -id $WINDOW | awk '/Height:/{print \$NF}') == 247 ]]" ||
         xs_fail "the window did not expand"
 }
-
-copy_html() {
-    xdotool mousemove $((CX + 228)) $((CY + 171)) click 1
-}
-clipboard_is() { [[ "$(xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 
 program_stderr() { cat "$FAULTS_DIR/program.err"; }
 

@@ -57,7 +57,7 @@ check_eq "a waiting client is refused while we sample" "grab-pointer waiting" "$
 check "the release ends sampling with a client waiting" release
 check "the waiting client gets the pointer right after our release" \
     peer_wait_line waiter 3 '^grab-pointer Success'
-xdotool mousemove $((CX + 20)) $((CY + 50)) mousedown 1
+xdotool mousemove $((cx + 20)) $((cy + 50)) mousedown 1
 over_root
 sleep 0.6
 check "a press while it holds the pointer does not sample" eyedropper_shown

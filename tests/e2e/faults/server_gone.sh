@@ -20,7 +20,7 @@ while_sampling() {
     xs_wait_for $WAIT magnifier_is "$ROOT_RGB"
 }
 while_choosing() {
-    xdotool mousemove $((CX + 145)) $((CY + 35)) click 1
+    open_colour_dialog
     xs_window_named Farbe 10 >/dev/null
 }
 stop_server() {

@@ -14,6 +14,7 @@
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
+source "$here/../lib/picker.sh"
 program=$1
 peer=$2
 
@@ -24,13 +25,7 @@ pid=
 manager_pid=
 trap 'kill $pid $manager_pid 2>/dev/null; xs_stop; rm -rf "$work"' EXIT
 
-clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
-clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
 height_is() { [[ $(xwininfo -id "$w" | awk '/Height:/{print $NF}') == "$1" ]]; }
-click_at() {
-    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
-    sleep 0.6
-}
 
 # Starts the program, stderr to $work/stderr, expands it and copies the HTML text (#FFFFFF).
 start_and_copy() {
@@ -38,9 +33,9 @@ start_and_copy() {
     pid=$!
     w=$(xs_window_of_pid "$pid" 20) || return 1
     read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
-    click_at 10 119
+    toggle_expanded
     xs_wait_for 3 height_is 247 || return 1
-    click_at 228 171
+    copy_html
     xs_wait_for 3 clipboard_is "#FFFFFF"
 }
 
