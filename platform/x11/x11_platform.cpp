@@ -8,7 +8,8 @@
 // default I/O error handler exits when the server goes away. Protocol errors are
 // recorded instead (a stale requestor window in a clipboard request must not
 // end the program), and libX11 1.8's XSetIOErrorExitHandler lets a lost
-// connection end dispatch() with false instead of exit().
+// connection end dispatch() with false instead of exit(); SIGPIPE is ignored so
+// that a write to a vanished server takes that path too.
 #include "platform/x11/x11_platform.hpp"
 
 #include <poll.h>
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -265,6 +267,9 @@ std::string X11Platform::executablePath() {
 namespace platform {
 
 std::unique_ptr<Platform> createPlatform(std::string& whyNot) {
+    // A write to a server that went away must fail (EPIPE), which Xlib reports
+    // as a lost connection, instead of killing the program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         whyNot = x11::noDisplayMessage();
