@@ -5,6 +5,7 @@
 // wants 8-bit text (X11 STRING, Win32 CF_TEXT).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,25 @@ struct Rect {
     bool empty() const { return width <= 0 || height <= 0; }
     bool contains(Point p) const {
         return p.x >= left && p.y >= top && p.x < right() && p.y < bottom();
+    }
+    bool overlaps(Rect other) const {
+        return !empty() && !other.empty() && left < other.right() && other.left < right() &&
+               top < other.bottom() && other.top < bottom();
+    }
+    // The common part; when there is none, the empty rectangle {}.
+    Rect intersection(Rect other) const {
+        if (!overlaps(other)) return {};
+        const int l = std::max(left, other.left);
+        const int t = std::max(top, other.top);
+        return {l, t, std::min(right(), other.right()) - l, std::min(bottom(), other.bottom()) - t};
+    }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    Rect united(Rect other) const {
+        if (empty()) return other;
+        if (other.empty()) return *this;
+        const int l = std::min(left, other.left);
+        const int t = std::min(top, other.top);
+        return {l, t, std::max(right(), other.right()) - l, std::max(bottom(), other.bottom()) - t};
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
@@ -210,9 +230,10 @@ public:
 
     // Screen: w*h pixels 0x00RRGGBB of the desktop at r; what lies off every screen is black.
     virtual void readScreen(Rect r, std::uint32_t* out) = 0;
-    // Why the screen cannot be read as a whole here (empty when it can): under
-    // a Wayland compositor, reads of other programs' windows come back black.
-    virtual std::string screenReadLimitation() { return {}; }
+    // Whether the screen can be read as a whole here: under a Wayland
+    // compositor, reads of other programs' windows come back black.
+    enum class ScreenReach { Whole, OwnWindowsOnly };
+    virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;
     virtual Rect monitorOf(WindowId window) = 0;
 
@@ -235,6 +256,8 @@ public:
     virtual bool messageBox(WindowId owner, const std::string& text, const std::string& caption) = 0;
 
     virtual std::string executablePath() = 0;
+    // Every letter in lower case, by the system's case mapping.
+    virtual std::string lowerCase(const std::string& text) = 0;
 };
 
 // The backend chosen by the build. Null with a message when it cannot start

@@ -53,7 +53,4 @@ extern const std::vector<ControlSpec> kLayout;
 // Creates the controls of kLayout on form, parents before children.
 void BuildLayout(vcl::TForm& form);
 
-// The control of that name, created by BuildLayout.
-vcl::TControl* FindControl(const vcl::TForm& form, const char* name);
-
 }  // namespace tintara

@@ -74,8 +74,6 @@ TControl* create(TForm& form, TWinControl* parent, const ControlSpec& spec) {
 
 }  // namespace
 
-vcl::TControl* FindControl(const vcl::TForm& form, const char* name) { return form.FindComponent(name); }
-
 void BuildLayout(vcl::TForm& form) {
     for (const ControlSpec& spec : kLayout) {
         auto* parent = spec.parent ? dynamic_cast<TWinControl*>(form.FindComponent(spec.parent)) : &form;

@@ -3,9 +3,9 @@
 #include "vcl/application.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "vcl/dialogs.hpp"
+#include "vcl/messages.hpp"
 
 namespace vcl {
 
@@ -21,18 +21,30 @@ TClipboard* Clipboard() { return &theClipboard; }
 
 platform::Platform& OS() { return Application->os(); }
 
-std::string TitleFromExecutable(const std::string& path) {
+namespace {
+
+// The bytes of the first UTF-8 character: its lead byte and what continues it.
+std::size_t firstCharacterLength(const std::string& text) {
+    std::size_t length = 1;
+    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
+    return length;
+}
+
+}  // namespace
+
+std::string TitleFromExecutable(platform::Platform& os) {
+    const std::string path = os.executablePath();
     const auto slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     name = name.substr(0, name.find('.'));
-    for (std::size_t i = 1; i < name.size(); ++i)
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
+    if (name.empty()) return name;
+    const std::size_t first = firstCharacterLength(name);
+    return name.substr(0, first) + os.lowerCase(name.substr(first));
 }
 
 TApplication::TApplication(platform::Platform& os) : os_(os) {
     Application = this;
-    title_ = TitleFromExecutable(os_.executablePath());
+    title_ = TitleFromExecutable(os_);
     os_.setSink(this);
 }
 
@@ -111,7 +123,6 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
 // control of theirs stays hovered) and their on-top windows leave the top
 // band, so the box is never hidden behind them.
 void TApplication::BeginModal(TForm* modal) {
-    ++modalDepth_;
     for (TForm* f : allForms_) {
         if (f == modal || !f->Enabled()) continue;
         f->SetEnabled(false);
@@ -125,7 +136,6 @@ void TApplication::BeginModal(TForm* modal) {
 }
 
 void TApplication::EndModal(TForm*) {
-    --modalDepth_;
     if (!disabledByModal_.empty()) disabledByModal_.pop_back();
     while (!disabledByModal_.empty() && disabledByModal_.back().first) {
         auto [f, onTop] = disabledByModal_.back();
@@ -183,7 +193,7 @@ Point TMouse::CursorPos() const {
 void TClipboard::SetAsText(const std::string& text) {
     const TForm* main = Application->MainForm();
     if (!OS().setClipboardText(main ? main->windowId() : 0, text))
-        throw Exception("Zwischenablage kann nicht geöffnet werden");
+        throw Exception(messages::kClipboardBusy);
 }
 
 }  // namespace vcl

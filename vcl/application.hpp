@@ -13,8 +13,7 @@ namespace vcl {
 
 class TApplication : public TObject, private platform::EventSink {
 public:
-    // The title comes from the executable's name: no directory, cut before the
-    // first ".", every character after the first in lower case.
+    // The title comes from the executable's name (TitleFromExecutable).
     explicit TApplication(platform::Platform& os);
     ~TApplication() override;
 
@@ -83,7 +82,6 @@ private:
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;   // from the focus events
     bool terminated_ = false;
-    int modalDepth_ = 0;
     std::vector<std::pair<TForm*, bool>> disabledByModal_;
 };
 
@@ -91,7 +89,9 @@ private:
 extern TApplication* Application;
 platform::Platform& OS();
 
-std::string TitleFromExecutable(const std::string& path);
+// The executable's name without its directory, cut before its first ".",
+// every character after the first in lower case.
+std::string TitleFromExecutable(platform::Platform& os);
 
 class TMouse {
 public:

@@ -132,10 +132,6 @@ bool TWinControl::Focused() const {
     return form && form->ActiveControl() == this;
 }
 
-void TWinControl::SetFocus() {
-    if (TForm* form = Form()) form->SetActiveControl(this);
-}
-
 void TWinControl::KeyDown(platform::Key, TShiftState, char) {}
 
 TControl* TWinControl::ControlAt(Point local) {

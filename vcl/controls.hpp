@@ -104,7 +104,6 @@ public:
     bool TabStop = false;
     virtual bool CanFocus() const;
     bool Focused() const;
-    void SetFocus();
     virtual void KeyDown(platform::Key key, TShiftState shift, char character);
     virtual void FocusChanged(bool /*focused*/) { Invalidate(); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "vcl/application.hpp"
 #include "vcl/system.hpp"
@@ -35,24 +36,17 @@ TMouseButton toVcl(platform::MouseButton b) {
     return TMouseButton::mbLeft;
 }
 
-Rect unite(Rect a, Rect b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    const int left = std::min(a.left, b.left);
-    const int top = std::min(a.top, b.top);
-    return {left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top};
-}
+// The seam's modifier and button bits against the class library's shift flags.
+constexpr std::pair<unsigned, TShiftFlag> kShiftFlags[] = {
+    {platform::kShift, ssShift},       {platform::kCtrl, ssCtrl},         {platform::kAlt, ssAlt},
+    {platform::kLeftHeld, ssLeft},     {platform::kRightHeld, ssRight},   {platform::kMiddleHeld, ssMiddle},
+};
 
-bool overlaps(Rect a, Rect b) {
-    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
-}
-
-Rect clipTo(Rect r, int width, int height) {
-    const int left = std::max(r.left, 0);
-    const int top = std::max(r.top, 0);
-    const int right = std::min(r.right(), width);
-    const int bottom = std::min(r.bottom(), height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+unsigned shiftBitsOf(unsigned platformState) {
+    unsigned bits = 0;
+    for (const auto& [held, flag] : kShiftFlags)
+        if (platformState & held) bits |= flag;
+    return bits;
 }
 
 Point localTo(const TControl* c, Point client) {
@@ -241,11 +235,11 @@ void TForm::Paint(TCanvas& canvas) { canvas.FillRect(ClientRect(), Color()); }
 // swatch, the sliders) repaint only themselves; overlapping ones merge, and
 // past kMaxDirtyRects everything merges into one.
 void TForm::InvalidateRect(Rect formRect) {
-    Rect r = clipTo(formRect, Width(), Height());
+    Rect r = formRect.intersection(ClientRect());
     if (r.empty()) return;
     for (auto it = dirty_.begin(); it != dirty_.end();) {
-        if (overlaps(*it, r)) {
-            r = unite(r, *it);
+        if (it->overlaps(r)) {
+            r = r.united(*it);
             dirty_.erase(it);
             it = dirty_.begin();
         } else {
@@ -255,7 +249,7 @@ void TForm::InvalidateRect(Rect formRect) {
     dirty_.push_back(r);
     if (dirty_.size() > kMaxDirtyRects) {
         Rect all = dirty_.front();
-        for (const Rect& d : dirty_) all = unite(all, d);
+        for (const Rect& d : dirty_) all = all.united(d);
         dirty_.assign(1, all);
     }
 }
@@ -272,7 +266,7 @@ void TForm::Flush() {
 }
 
 void TForm::HandleExpose(Rect area) {
-    const Rect r = clipTo(area, Width(), Height());
+    const Rect r = area.intersection(ClientRect());
     if (showing_ && !r.empty()) os().present(window_, surface_, r);
 }
 
@@ -284,15 +278,7 @@ TControl* TForm::hitTest(Point client) {
 }
 
 TShiftState TForm::shiftOf(const platform::MouseEvent& event, bool doublePress) const {
-    unsigned bits = 0;
-    if (event.state & platform::kShift) bits |= ssShift;
-    if (event.state & platform::kCtrl) bits |= ssCtrl;
-    if (event.state & platform::kAlt) bits |= ssAlt;
-    if (event.state & platform::kLeftHeld) bits |= ssLeft;
-    if (event.state & platform::kRightHeld) bits |= ssRight;
-    if (event.state & platform::kMiddleHeld) bits |= ssMiddle;
-    if (doublePress) bits |= ssDouble;
-    return TShiftState{bits};
+    return TShiftState{shiftBitsOf(event.state) | (doublePress ? ssDouble : 0u)};
 }
 
 bool TForm::isDoublePress(const platform::MouseEvent& event) {
@@ -379,11 +365,7 @@ void TForm::HandleKey(const platform::KeyEvent& event) {
         return;
     }
     if (!focus_) return;
-    unsigned bits = 0;
-    if (event.modifiers & platform::kShift) bits |= ssShift;
-    if (event.modifiers & platform::kCtrl) bits |= ssCtrl;
-    if (event.modifiers & platform::kAlt) bits |= ssAlt;
-    focus_->KeyDown(event.key, TShiftState{bits}, event.character);
+    focus_->KeyDown(event.key, TShiftState{shiftBitsOf(event.modifiers)}, event.character);
 }
 
 void TForm::HandleFocus(bool gained) {

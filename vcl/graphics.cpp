@@ -7,18 +7,11 @@
 #include "resources/codec.hpp"
 #include "resources/resources.hpp"
 #include "vcl/application.hpp"
+#include "vcl/messages.hpp"
 
 namespace vcl {
 
 namespace {
-
-Rect intersect(Rect a, Rect b) {
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    const int right = std::min(a.right(), b.right());
-    const int bottom = std::min(a.bottom(), b.bottom());
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
 
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 
@@ -68,7 +61,7 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
         auto icons = resources::decodeIconGroup(bytes);
         if (!icons.empty()) image = std::move(icons.front());
     }
-    if (!image) throw Exception("Ressource " + name + " nicht gefunden");
+    if (!image) throw Exception(messages::kResourceMissingPrefix + name + messages::kResourceMissingSuffix);
     SetSize(image->width, image->height);
     bool masked = false;
     std::vector<std::uint8_t> alpha(surface_.pixels.size());
@@ -88,12 +81,12 @@ TCanvas& TBitmap::Canvas() {
 // ---- TCanvas
 
 TCanvas::TCanvas(platform::Surface& surface, Point origin, Rect clip)
-    : surface_(&surface), origin_(origin), clip_(intersect(clip, {0, 0, surface.width, surface.height})) {}
+    : surface_(&surface), origin_(origin), clip_(clip.intersection({0, 0, surface.width, surface.height})) {}
 
 TCanvas TCanvas::forChild(Rect childBounds) const {
     const Rect inSurface{origin_.x + childBounds.left, origin_.y + childBounds.top, childBounds.width,
                          childBounds.height};
-    TCanvas child(*surface_, {inSurface.left, inSurface.top}, intersect(clip_, inSurface));
+    TCanvas child(*surface_, {inSurface.left, inSurface.top}, clip_.intersection(inSurface));
     return child;
 }
 
@@ -108,7 +101,7 @@ void TCanvas::put(int x, int y, std::uint32_t rgb) {
 }
 
 void TCanvas::FillRect(Rect r, TColor color) {
-    const Rect area = intersect({origin_.x + r.left, origin_.y + r.top, r.width, r.height}, clip_);
+    const Rect area = clip_.intersection({origin_.x + r.left, origin_.y + r.top, r.width, r.height});
     const std::uint32_t rgb = toRgb(color);
     for (int y = area.top; y < area.bottom(); ++y)
         std::fill_n(&surface_->at(area.left, y), area.width, rgb);
@@ -186,12 +179,5 @@ int TCanvas::TextWidth(const std::string& text, const TFont& font) const {
 }
 
 int TCanvas::TextHeight(const TFont& font) const { return OS().measureText(font.spec(), "Ag").height; }
-
-TColor TCanvas::PixelAt(int x, int y) const {
-    const int sx = origin_.x + x;
-    const int sy = origin_.y + y;
-    if (sx < 0 || sy < 0 || sx >= surface_->width || sy >= surface_->height) return colour::clBlack;
-    return colour::fromPixel(surface_->at(sx, sy));
-}
 
 }  // namespace vcl

@@ -97,7 +97,6 @@ public:
     int TextWidth(const std::string& text, const TFont& font) const;
     int TextHeight(const TFont& font) const;
 
-    TColor PixelAt(int x, int y) const;
     Rect clipInLocal() const;
 
 private:

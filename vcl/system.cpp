@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vcl/application.hpp"
+#include "vcl/messages.hpp"
 
 namespace vcl {
 
@@ -28,8 +29,8 @@ HDC GetDC(std::nullptr_t) { return HDC{true}; }
 void CheckScreenReadable() {
     if (Application->screenLimitationTold) return;
     Application->screenLimitationTold = true;
-    const std::string why = OS().screenReadLimitation();
-    if (!why.empty()) throw Exception(why);
+    if (OS().screenReach() == platform::Platform::ScreenReach::OwnWindowsOnly)
+        throw Exception(messages::kScreenOnlyOwnWindows);
 }
 void ReleaseDC(std::nullptr_t, HDC) {}
 

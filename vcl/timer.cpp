@@ -2,6 +2,7 @@
 #include "vcl/timer.hpp"
 
 #include "vcl/application.hpp"
+#include "vcl/messages.hpp"
 
 namespace vcl {
 
@@ -29,7 +30,7 @@ void TTimer::update() {
     id_ = 0;
     if (!enabled_ || !onTimer_ || interval_ == 0) return;
     id_ = OS().startTimer(interval_, [this] { Application->Guard([this] { onTimer_(this); }); });
-    if (!id_) throw Exception("Nicht genügend Timer verfügbar");
+    if (!id_) throw Exception(messages::kNoTimer);
 }
 
 }  // namespace vcl

@@ -1,13 +1,15 @@
 // Exceptions and the error box's message rule.
 #include "vcl/types.hpp"
 
+#include "vcl/messages.hpp"
+
 namespace vcl {
 
 namespace {
 
 std::string osErrorMessage(int code, const std::string& systemText) {
-    if (code == 0) return "Eine Win32-API-Funktion ist fehlgeschlagen";
-    return "Win32-Fehler. Code: " + std::to_string(code) + ".\n" + systemText;
+    if (code == 0) return messages::kApiFailed;
+    return messages::kOsErrorPrefix + std::to_string(code) + ".\n" + systemText;
 }
 
 }  // namespace

@@ -7,19 +7,12 @@
 #include <utility>
 
 #include "platform/classic/system_colours.hpp"
+#include "platform/locale/lower_case.hpp"
 #include "resources/resources.hpp"
 
 namespace platform {
 
 namespace {
-
-Rect intersect(Rect a, Rect b) {
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    const int right = std::min(a.right(), b.right());
-    const int bottom = std::min(a.bottom(), b.bottom());
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
 
 void resizeKeeping(Surface& surface, Size size) {
     Surface resized;
@@ -193,8 +186,8 @@ void HeadlessPlatform::present(WindowId window, const Surface& surface, Rect dir
     Window* target = find(window);
     if (!target) return;
     Surface& presented = target->state.presented;
-    const Rect area = intersect(intersect(dirty, {0, 0, surface.width, surface.height}),
-                                {0, 0, presented.width, presented.height});
+    const Rect area = dirty.intersection({0, 0, surface.width, surface.height})
+                          .intersection({0, 0, presented.width, presented.height});
     for (int y = area.top; y < area.bottom(); ++y)
         for (int x = area.left; x < area.right(); ++x) presented.at(x, y) = surface.at(x, y);
     ++target->state.presentCount;
@@ -212,7 +205,7 @@ Rect HeadlessPlatform::monitorOf(WindowId window) {
     Rect best = monitors_.front();
     long bestArea = 0;
     for (const Rect& monitor : monitors_) {
-        const Rect common = intersect(outer, monitor);
+        const Rect common = outer.intersection(monitor);
         const long area = static_cast<long>(common.width) * common.height;
         if (area > bestArea) {
             best = monitor;
@@ -331,5 +324,6 @@ void HeadlessPlatform::drawText(Surface& surface, Rect clip, Point topLeft, cons
 
 std::string HeadlessPlatform::executablePath() { return executablePath_; }
 void HeadlessPlatform::setExecutablePath(std::string path) { executablePath_ = std::move(path); }
+std::string HeadlessPlatform::lowerCase(const std::string& text) { return locale::lowerCase(text); }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Win32 backend: the DIB section buffer and rectangle clipping.
+// Win32 backend: the DIB section buffer.
 #include "platform/win32/gdi.hpp"
 
 #include <algorithm>
@@ -42,15 +42,6 @@ void DibBuffer::release() {
     previous_ = nullptr;
     bits_ = nullptr;
     size_ = {};
-}
-
-Rect intersect(Rect a, Rect b) {
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    const int right = std::min(a.right(), b.right());
-    const int bottom = std::min(a.bottom(), b.bottom());
-    if (right <= left || bottom <= top) return {left, top, 0, 0};
-    return {left, top, right - left, bottom - top};
 }
 
 }  // namespace platform::win32

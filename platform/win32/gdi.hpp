@@ -37,6 +37,4 @@ private:
     Size size_;
 };
 
-Rect intersect(Rect a, Rect b);
-
 }  // namespace platform::win32

@@ -71,7 +71,7 @@ void Win32Platform::setCursor(CursorId cursor) {
 void Win32Platform::readScreen(Rect r, std::uint32_t* out) {
     if (r.empty()) return;
     std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
-    const Rect inside = intersect(r, virtualDesktop());
+    const Rect inside = r.intersection(virtualDesktop());
     if (inside.empty()) return;
 
     DibBuffer block;

@@ -49,8 +49,8 @@ void Win32Platform::drawText(Surface& surface, Rect clip, Point topLeft, const F
                              const std::string& text, std::uint32_t rgb) {
     if (surface.pixels.size() < static_cast<std::size_t>(surface.width) * surface.height) return;
     const TextMetrics m = measureText(font, text);
-    const Rect area = intersect(intersect(clip, {0, 0, surface.width, surface.height}),
-                                {topLeft.x, topLeft.y, m.width, m.height});
+    const Rect area = clip.intersection({0, 0, surface.width, surface.height})
+                          .intersection({topLeft.x, topLeft.y, m.width, m.height});
     if (area.empty() || !textBuffer_.ensureAtLeast({area.width, area.height})) return;
 
     for (int y = 0; y < area.height; ++y) {

@@ -1,5 +1,5 @@
 // Win32 backend: construction and teardown, the application window, the event
-// loop, timers, the clock and the executable's path.
+// loop, timers, the clock, the executable's path and lower case.
 //
 // Features: createPlatform; the application window (see win32_platform.hpp
 // for why it is shown with zero size); GetMessage dispatch, one message per
@@ -194,6 +194,14 @@ std::string Win32Platform::executablePath() {
         }
         path.resize(path.size() * 2);
     }
+}
+
+// The wide form keeps what the ANSI code page cannot hold, and for what it can
+// hold the system's mapping is the same.
+std::string Win32Platform::lowerCase(const std::string& text) {
+    std::wstring wide = toWide(text);
+    if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return toUtf8(wide);
 }
 
 }  // namespace platform::win32

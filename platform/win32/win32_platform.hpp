@@ -106,6 +106,7 @@ public:
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
     std::string executablePath() override;
+    std::string lowerCase(const std::string& text) override;
 
 private:
     // Application window and timers (win32_platform.cpp).

@@ -250,7 +250,7 @@ void Win32Platform::present(WindowId window, const Surface& surface, Rect dirty)
     Win32Window* w = find(window);
     const Size size{surface.width, surface.height};
     if (!w || !w->hwnd || surface.pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
-    Rect area = intersect(dirty, {0, 0, size.width, size.height});
+    Rect area = dirty.intersection({0, 0, size.width, size.height});
     if (w->pixels.size() != size) {
         if (!w->pixels.create(size)) return;
         area = {0, 0, size.width, size.height};   // a new buffer holds nothing yet

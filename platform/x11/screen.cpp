@@ -26,12 +26,6 @@
 namespace platform::x11 {
 namespace {
 
-Rect intersect(Rect a, Rect b) {
-    const int left = std::max(a.left, b.left), top = std::max(a.top, b.top);
-    const int right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 PixelLayout layoutOf(const XImage& image) {
     auto channel = [](unsigned long mask) {
         ChannelLayout c{mask, std::countr_zero(mask), std::popcount(mask)};
@@ -100,7 +94,7 @@ void X11Platform::setCursor(CursorId cursor) {
 void X11Platform::readScreen(Rect r, std::uint32_t* out) {
     if (r.empty()) return;
     std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
-    const Rect inside = intersect(r, virtualDesktop());
+    const Rect inside = r.intersection(virtualDesktop());
     if (inside.empty()) return;
     XImage* image = XGetImage(display_, root_, inside.left, inside.top, static_cast<unsigned>(inside.width),
                               static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
@@ -110,12 +104,11 @@ void X11Platform::readScreen(Rect r, std::uint32_t* out) {
     XDestroyImage(image);
 }
 
-std::string X11Platform::screenReadLimitation() {
+Platform::ScreenReach X11Platform::screenReach() {
     int opcode = 0, event = 0, error = 0;
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) && !(wayland && *wayland)) return {};
-    return "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen "
-           "des Bildschirms nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz";
+    const bool underWayland = XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) || (wayland && *wayland);
+    return underWayland ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
 }
 
 void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {

@@ -2,7 +2,7 @@
 //
 // Features: createPlatform(), dispatch() waiting in poll() on the connection
 // with the nearest timer deadline, timers, a monotonic clock, the event
-// dispatch table, system colours, text through FreeType, the executable path.
+// dispatch table, system colours, text through FreeType, the executable path and lower case.
 //
 // Quirks: Xlib's default error handler exits on any protocol error and its
 // default I/O error handler exits when the server goes away. Protocol errors are
@@ -26,6 +26,7 @@
 #include <cstdlib>
 
 #include "platform/classic/system_colours.hpp"
+#include "platform/locale/lower_case.hpp"
 
 namespace platform::x11 {
 namespace {
@@ -261,6 +262,8 @@ std::string X11Platform::executablePath() {
     path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return path;
 }
+
+std::string X11Platform::lowerCase(const std::string& text) { return locale::lowerCase(text); }
 
 }  // namespace platform::x11
 

@@ -80,7 +80,7 @@ public:
     void setCursor(CursorId cursor) override;
 
     void readScreen(Rect r, std::uint32_t* out) override;
-    std::string screenReadLimitation() override;
+    ScreenReach screenReach() override;
     Rect virtualDesktop() override;
     Rect monitorOf(WindowId window) override;
 
@@ -97,6 +97,7 @@ public:
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
     std::string executablePath() override;
+    std::string lowerCase(const std::string& text) override;
 
     // Called by the I/O error exit handler: the server is gone.
     void markConnectionLost() { connectionLost_ = true; }

@@ -91,10 +91,6 @@ Picture PixelMap::render(const std::string& legend) const {
     return pic;
 }
 
-std::vector<std::pair<char, std::uint32_t>> PixelMap::legendOrder(const std::string& legend) const {
-    return order_.at(legend);
-}
-
 std::vector<std::uint32_t> PixelMap::colours(const std::string& legend) const {
     std::vector<std::uint32_t> out;
     for (const auto& [c, colour] : order_.at(legend)) {

@@ -27,7 +27,6 @@ struct PixelMap {
     // The colours of a legend in order of first appearance in the legend, without
     // transparent entries and duplicates.
     std::vector<std::uint32_t> colours(const std::string& legend) const;
-    std::vector<std::pair<char, std::uint32_t>> legendOrder(const std::string& legend) const;
 
 private:
     friend PixelMap parsePixelMap(const std::string& text, const std::string& where);

@@ -74,8 +74,13 @@ TEST(StartUp, TitleComesFromTheExecutablesName) {
         const char* title;
     };
     for (const Case& c : {Case{"/usr/bin/tintara", "tintara"}, Case{"C:\\Tools\\TINTARA.EXE", "Tintara"},
-                          Case{"/opt/MyPicker.v2.exe", "Mypicker"}, Case{"x", "x"}}) {
-        EXPECT_EQ(vcl::TitleFromExecutable(c.path), c.title) << c.path;
+                          Case{"/opt/MyPicker.v2.exe", "Mypicker"}, Case{"x", "x"},
+                          Case{"/opt/FARBWÄHLER Ö.exe", "Farbwähler ö"}, Case{"ÄRGER.EXE", "Ärger"},
+                          Case{"C:\\Programme\\PICKER 2000 XL.tar.gz", "Picker 2000 xl"},
+                          Case{"/tmp/ÉCRAN.ÇA.exe", "Écran"}, Case{"/tmp/.HIDDEN", ""}}) {
+        platform::HeadlessPlatform os;
+        os.setExecutablePath(c.path);
+        EXPECT_EQ(vcl::TitleFromExecutable(os), c.title) << c.path;
     }
 }
 

@@ -1,0 +1,17 @@
+// The class library's messages, in the German of the toolkit the program was
+// written for. The error box shows them as they stand, with its full stop.
+#pragma once
+
+namespace vcl::messages {
+
+inline constexpr const char* kClipboardBusy = "Zwischenablage kann nicht geöffnet werden";
+inline constexpr const char* kNoTimer = "Nicht genügend Timer verfügbar";
+inline constexpr const char* kApiFailed = "Eine Win32-API-Funktion ist fehlgeschlagen";
+inline constexpr const char* kOsErrorPrefix = "Win32-Fehler. Code: ";
+inline constexpr const char* kResourceMissingPrefix = "Ressource ";
+inline constexpr const char* kResourceMissingSuffix = " nicht gefunden";
+inline constexpr const char* kScreenOnlyOwnWindows =
+    "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen "
+    "des Bildschirms nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz";
+
+}  // namespace vcl::messages
