@@ -72,25 +72,31 @@ void TSpeedButton::SetCaption(const std::string& caption) {
     Invalidate();
 }
 
-// At rest a flat button draws only its glyph or caption over what lies behind;
-// hovered it shows a raised edge, held inside a sunken one with the content
-// shifted one pixel right and down.
+namespace {
+
+// Content is centred with the odd pixel before it, as the system's buttons do.
+int centred(int outer, int inner) { return (outer - inner + 1) / 2; }
+
+}  // namespace
+
+// At rest a flat button draws only its glyph or caption over what lies behind.
+// Held with the pointer inside it shows a sunken edge and the content shifted
+// one pixel right and down; hovered while no window holds the capture, a
+// raised edge; held with the pointer outside, neither.
 void TSpeedButton::Paint(TCanvas& canvas) {
     const bool pressed = down_ && inside_;
+    const bool raised = !Flat || (hot_ && !Application->captureForm());
     Rect edge = ClientRect();
     if (pressed)
         canvas.Frame3D(edge, syscolor::clBtnShadow, syscolor::clBtnHighlight, 1);
-    else if (hot_ || !Flat)
+    else if (raised)
         canvas.Frame3D(edge, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
     const int shift = pressed ? 1 : 0;
-    if (!Glyph.Empty()) {
-        const int x = (Width() - Glyph.Width()) / 2;
-        const int y = (Height() - Glyph.Height()) / 2;
-        canvas.Draw(x + shift, y + shift, Glyph, true);
-    }
+    if (!Glyph.Empty())
+        canvas.Draw(centred(Width(), Glyph.Width()) + shift, centred(Height(), Glyph.Height()) + shift, Glyph, true);
     if (!caption_.empty()) {
-        const int x = (Width() - canvas.TextWidth(caption_, Font)) / 2;
-        const int y = (Height() - canvas.TextHeight(Font)) / 2;
+        const int x = centred(Width(), canvas.TextWidth(caption_, Font));
+        const int y = centred(Height(), canvas.TextHeight(Font));
         canvas.TextOut(x + shift, y + shift, caption_, Font);
     }
 }

@@ -105,6 +105,75 @@ TEST_F(PickerTest, AFlatButtonAtRestShowsWhatLiesBehindAndAnEdgeWhenHovered) {
     EXPECT_EQ(pixelAt(window->BTN, 0, 0), 0x00C0C0C0u);
 }
 
+// The corners tell the edge: the face without one, white top-left and grey
+// bottom-right when raised, the other way round when sunken.
+enum class Edge { None, Raised, Sunken };
+
+class FlatButtonTest : public PickerTest {
+protected:
+    Edge edgeOf(const vcl::TControl* button) {
+        const std::uint32_t topLeft = pixelAt(button, 0, 0);
+        const std::uint32_t bottomRight = pixelAt(button, button->Width() - 1, button->Height() - 1);
+        if (topLeft == 0x00FFFFFFu && bottomRight == 0x00808080u) return Edge::Raised;
+        if (topLeft == 0x00808080u && bottomRight == 0x00FFFFFFu) return Edge::Sunken;
+        EXPECT_EQ(topLeft, 0x00C0C0C0u);
+        EXPECT_EQ(bottomRight, 0x00C0C0C0u);
+        return Edge::None;
+    }
+};
+
+TEST_F(FlatButtonTest, AHeldButtonIsSunkenOnlyWhileThePointerIsOverIt) {
+    os.moveMouse(centreOf(window->BTN));
+    os.press(MouseButton::Left);
+    EXPECT_EQ(edgeOf(window->BTN), Edge::Sunken);
+    os.moveMouse(at(window->BTN, 40, -20));
+    EXPECT_EQ(edgeOf(window->BTN), Edge::None);
+    os.moveMouse(at(window->BTN, 3, 3));
+    EXPECT_EQ(edgeOf(window->BTN), Edge::Sunken);
+    os.moveMouse(at(window->BTN, 40, -20));
+    os.release(MouseButton::Left);
+    EXPECT_EQ(edgeOf(window->BTN), Edge::None);
+    EXPECT_EQ(window->BTN->Caption(), "<<");
+}
+
+// While a slider holds the pointer, passing over a flat button shows no hover
+// edge; it comes once the capture ends with the pointer over the button.
+TEST_F(FlatButtonTest, NoHoverEdgeWhileAnotherControlHoldsTheCapture) {
+    os.moveMouse(centreOf(window->RSB));
+    os.press(MouseButton::Left);
+    os.moveMouse(centreOf(window->BTN));
+    EXPECT_EQ(edgeOf(window->BTN), Edge::None);
+    os.release(MouseButton::Left);
+    EXPECT_EQ(edgeOf(window->BTN), Edge::Raised);
+}
+
+// The copy glyph is centred with the odd pixel above and to the left of it,
+// and moves one pixel right and down while its button is held.
+TEST_F(PickerTest, TheCopyGlyphSitsCentredOnBothCopyButtons) {
+    clickOn(window->BTN);
+    auto glyphDrawnAt = [&](const vcl::TSpeedButton* button, platform::Point origin) {
+        const vcl::TBitmap& glyph = button->Glyph;
+        for (int y = 0; y < glyph.Height(); ++y)
+            for (int x = 0; x < glyph.Width(); ++x) {
+                const std::uint32_t rgb = colour::toPixel(glyph.Pixel(x, y));
+                if (rgb != 0x00FFFFFFu && pixelAt(button, origin.x + x, origin.y + y) != rgb) return false;
+            }
+        return true;
+    };
+    struct Case {
+        const vcl::TSpeedButton* button;
+        platform::Point atRest, pressed;
+    };
+    for (const Case& c : {Case{window->SpeedButton1, {5, 3}, {6, 4}}, Case{window->SpeedButton2, {4, 3}, {5, 4}}}) {
+        EXPECT_TRUE(glyphDrawnAt(c.button, c.atRest)) << c.button->Name;
+        os.moveMouse(centreOf(c.button));
+        os.press(MouseButton::Left);
+        EXPECT_TRUE(glyphDrawnAt(c.button, c.pressed)) << c.button->Name;
+        os.moveMouse({0, 0});
+        os.release(MouseButton::Left);
+    }
+}
+
 // A right press captures nothing, but its implicit grab still brings the
 // moves: once another program takes the pointer, no button of ours is under it.
 TEST_F(PickerTest, AFlatButtonLosesItsHoverEdgeWhenAnotherProgramTakesThePointer) {
