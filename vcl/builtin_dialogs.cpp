@@ -291,20 +291,59 @@ private:
     }
 };
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
     std::size_t start = 0;
-    std::size_t end = text.find('\n');
-    while (end != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
+    for (std::size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start)) {
+        parts.push_back(text.substr(start, end - start));
         start = end + 1;
-        end = text.find('\n', start);
     }
-    lines.push_back(text.substr(start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The longest start of word, in whole UTF-8 characters, no wider than maxWidth;
+// at least one character, so that wrapping always moves on.
+std::size_t fittingPrefix(const TFont& font, const std::string& word, int maxWidth) {
+    std::size_t fits = 0;
+    for (std::size_t end = 1; end <= word.size(); ++end) {
+        const bool characterEnds = end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80;
+        if (!characterEnds) continue;
+        if (fits != 0 && textWidth(font, word.substr(0, end)) > maxWidth) break;
+        fits = end;
+    }
+    return fits;
+}
+
+// Each line of the text, wrapped at spaces to at most maxWidth pixels; a word
+// wider than that on its own is broken between its characters.
+std::vector<std::string> wrapText(const TFont& font, const std::string& text, int maxWidth) {
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : splitAt(text, '\n')) {
+        std::string line;
+        bool lineStarted = false;
+        for (std::string word : splitAt(paragraph, ' ')) {
+            if (lineStarted && textWidth(font, line + ' ' + word) <= maxWidth) {
+                line += ' ' + word;
+                continue;
+            }
+            if (lineStarted) lines.push_back(line);
+            while (textWidth(font, word) > maxWidth) {
+                const std::size_t fits = fittingPrefix(font, word, maxWidth);
+                lines.push_back(word.substr(0, fits));
+                word.erase(0, fits);
+            }
+            line = word;
+            lineStarted = true;
+        }
+        lines.push_back(line);
+    }
     return lines;
 }
 
-// Icon top left, the text to its right (centred beside it when shorter), OK centred below.
+// Icon top left, the text to its right (centred beside it when shorter), OK
+// centred below. The text wraps so that the box takes at most about half of
+// its monitor's width.
 struct MessageLayout {
     std::vector<std::string> lines;
     int lineHeight = 0;
@@ -315,10 +354,11 @@ struct MessageLayout {
     int height = 0;
 };
 
-MessageLayout layOutMessage(const std::string& text) {
+MessageLayout layOutMessage(const std::string& text, int monitorWidth) {
     const TFont font;
     MessageLayout layout;
-    layout.lines = splitLines(text);
+    const int maxTextWidth = std::max(kButtonWidth, monitorWidth / 2 - layout.textLeft - kBoxMargin);
+    layout.lines = wrapText(font, text, maxTextWidth);
     layout.lineHeight = lineHeight(font);
     int widest = 0;
     for (const std::string& line : layout.lines) widest = std::max(widest, textWidth(font, line));
@@ -363,7 +403,8 @@ bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std:
 }
 
 void RunBuiltInMessageBox(TForm* owner, const std::string& text, const std::string& caption) {
-    TMessageBoxForm box(layOutMessage(text), caption);
+    const Rect monitor = owner ? OS().monitorOf(owner->windowId()) : OS().virtualDesktop();
+    TMessageBoxForm box(layOutMessage(text, monitor.width), caption);
     box.MoveTo(dialogPosition(owner, box));
     box.ShowModal();
 }

@@ -20,8 +20,7 @@ TEST_F(MessageBoxTest, ShowsCaptionIconAndEveryLineOneBelowTheOther) {
         {"Zwischenablage kann nicht geöffnet werden."},
         {"Win32-Fehler. Code: 5.", "Zugriff verweigert."},
         {"oben", "", "unten"},
-        {"Eine Win32-API-Funktion ist fehlgeschlagen, weil der Zeiger auf einem anderen Desktop liegt, "
-         "und diese Zeile ist breiter als jedes Mindestmaß."},
+        {"Eine Win32-API-Funktion ist fehlgeschlagen, und diese Zeile ist breiter als jedes Mindestmaß."},
     };
     const int lineHeight = os.measureText(vcl::TFont{}.spec(), "").height;
     for (const std::vector<std::string>& lines : texts) {
@@ -45,6 +44,59 @@ TEST_F(MessageBoxTest, ShowsCaptionIconAndEveryLineOneBelowTheOther) {
         vcl::RunBuiltInMessageBox(main, text, "Titel");
         EXPECT_FALSE(outlived);
     }
+}
+
+// A wide primary monitor and a narrow one to its right.
+class WrappingTest : public DialogTest {
+protected:
+    WrappingTest() : DialogTest({0, 0, 2080, 1024}, {{0, 0, 1280, 1024}, {1280, 0, 800, 600}}) {}
+};
+
+constexpr const char* kLongMessage =
+    "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen des Bildschirms "
+    "nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz.";
+
+TEST_F(WrappingTest, LongTextWrapsToAboutHalfItsMonitorsWidth) {
+    const struct {
+        const char* name;
+        Point mainAt;
+        int widest;
+    } monitors[] = {{"primary", {100, 100}, 640}, {"narrow", {1400, 100}, 400}};
+    const int lineHeight = os.measureText(vcl::TFont{}.spec(), "").height;
+    for (const auto& monitor : monitors) {
+        SCOPED_TRACE(monitor.name);
+        main->MoveTo(monitor.mainAt);
+        whileOpen({[&] {
+                       EXPECT_LE(shown().clientSize.width, monitor.widest);
+                       const std::optional<Point> first = findText("Dieser");
+                       const std::optional<Point> last = findText("Schwarz.");
+                       ASSERT_TRUE(first && last);
+                       EXPECT_GE(last->y - first->y, lineHeight);
+                       for (const char* word : {"Wayland-Compositor,", "X-Programmen", "Bildschirms", "Pipette"})
+                           EXPECT_TRUE(findText(word)) << word;
+                   },
+                   [&] { os.key(Key::Enter); }});
+        vcl::RunBuiltInMessageBox(main, kLongMessage, "Titel");
+        EXPECT_FALSE(outlived);
+    }
+}
+
+TEST_F(WrappingTest, LineFeedsStayAndAWordWiderThanTheLineIsBroken) {
+    const std::string path(120, 'x');
+    const int lineHeight = os.measureText(vcl::TFont{}.spec(), "").height;
+    whileOpen({[&] {
+                   const std::optional<Point> heading = findText("Kurz.");
+                   const std::optional<Point> next = findText("Dieser X-Server");
+                   ASSERT_TRUE(heading && next);
+                   EXPECT_EQ(next->x, heading->x);
+                   EXPECT_EQ(next->y - heading->y, lineHeight);
+                   EXPECT_TRUE(findText("Datei:"));
+                   EXPECT_TRUE(findText(path.substr(0, 40)));
+                   EXPECT_LE(shown().clientSize.width, 640);
+               },
+               [&] { os.key(Key::Enter); }});
+    vcl::RunBuiltInMessageBox(main, std::string("Kurz.\n") + kLongMessage + "\nDatei: " + path + path, "Titel");
+    EXPECT_FALSE(outlived);
 }
 
 TEST_F(MessageBoxTest, ClosesByEnterEscapeSpaceTheCloseButtonAndOk) {
