@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
 build: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release --target tintara -j $(JOBS)
 
 run: build
 	@scripts/run-on-display build/release/bin/tintara
@@ -34,7 +35,9 @@ windows: deps
 	cmake --preset windows-x86_64 >/dev/null
 	cmake --build --preset windows-x86_64 -j $(JOBS)
 
-bench: build
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
 	scripts/bench build/release
 
 # Ten minutes of every fuzz target; a crashing input lands in build/fuzz/runs/TARGET/.
