@@ -117,6 +117,16 @@ enum : unsigned {
     kMiddleHeld = 1u << 5,
 };
 
+// The state bit of a held button.
+constexpr unsigned heldBit(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return kLeftHeld;
+        case MouseButton::Right: return kRightHeld;
+        case MouseButton::Middle: return kMiddleHeld;
+    }
+    return 0;
+}
+
 struct MouseEvent {
     enum class Action { Press, Release, Move, Leave };
     Action action = Action::Move;

@@ -9,15 +9,6 @@ namespace platform {
 
 namespace {
 
-unsigned heldBit(MouseButton button) {
-    switch (button) {
-    case MouseButton::Left: return kLeftHeld;
-    case MouseButton::Right: return kRightHeld;
-    case MouseButton::Middle: return kMiddleHeld;
-    }
-    return 0;
-}
-
 Point clampTo(Rect area, Point p) {
     return {std::clamp(p.x, area.left, area.right() - 1),
             std::clamp(p.y, area.top, area.bottom() - 1)};

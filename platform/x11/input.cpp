@@ -32,15 +32,6 @@ std::optional<MouseButton> buttonOf(unsigned xButton) {
     }
 }
 
-unsigned heldBit(MouseButton button) {
-    switch (button) {
-        case MouseButton::Left: return kLeftHeld;
-        case MouseButton::Right: return kRightHeld;
-        case MouseButton::Middle: return kMiddleHeld;
-    }
-    return 0;
-}
-
 }  // namespace
 
 // The window an input event belongs to, or null when it is not ours or disabled.
