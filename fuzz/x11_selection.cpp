@@ -47,15 +47,19 @@ constexpr auto kAnswerLimit = std::chrono::seconds(10);
 }
 
 struct Atoms {
-    Atom CLIPBOARD, TARGETS, TIMESTAMP, UTF8_STRING, TEXT, INTEGER, MULTIPLE, SAVE_TARGETS, INCR, DELETE,
-        IMAGE_PNG, P0, P1, P2, PROBE, MARKER, CLOCK;
+    Atom CLIPBOARD, TARGETS, TIMESTAMP, UTF8_STRING, TEXT, TEXT_PLAIN_UTF8, TEXT_PLAIN, INTEGER, MULTIPLE,
+        ATOM_PAIR, SAVE_TARGETS, INCR, DELETE, IMAGE_PNG, P0, P1, P2, PROBE, MARKER, CLOCK;
 };
 
 Atoms internAtoms(Display* d) {
     const auto in = [d](const char* name) { return XInternAtom(d, name, False); };
-    return {in("CLIPBOARD"), in("TARGETS"), in("TIMESTAMP"), in("UTF8_STRING"), in("TEXT"), in("INTEGER"),
-            in("MULTIPLE"),  in("SAVE_TARGETS"), in("INCR"), in("DELETE"), in("image/png"),
-            in("FUZZ_P0"),   in("FUZZ_P1"), in("FUZZ_P2"), in("FUZZ_PROBE"), in("FUZZ_MARKER"), in("FUZZ_CLOCK")};
+    return {in("CLIPBOARD"),  in("TARGETS"),   in("TIMESTAMP"),
+            in("UTF8_STRING"), in("TEXT"),     in("text/plain;charset=utf-8"),
+            in("text/plain"), in("INTEGER"),   in("MULTIPLE"),
+            in("ATOM_PAIR"),  in("SAVE_TARGETS"), in("INCR"),
+            in("DELETE"),     in("image/png"), in("FUZZ_P0"),
+            in("FUZZ_P1"),    in("FUZZ_P2"),   in("FUZZ_PROBE"),
+            in("FUZZ_MARKER"), in("FUZZ_CLOCK")};
 }
 
 // What the whole run shares: the platform, the peer connection and its fixed windows.
@@ -93,7 +97,7 @@ Window createRequestor(bool propertyEvents) {
 
 void startSession() {
     std::string whyNot;
-    g.platform = platform::createPlatform(whyNot);
+    g.platform = platform::createPlatform({}, whyNot);
     if (!g.platform) fail("no X11 platform: " + whyNot);
     // dispatch() waits for an event or a tick: the tick bounds every wait.
     g.platform->startTimer(1, [] {});
@@ -239,9 +243,10 @@ private:
     }
 
     void step() {
-        switch (in_.ConsumeIntegralInRange(0, 7)) {
+        switch (in_.ConsumeIntegralInRange(0, 8)) {
             case 0: destroyWindow(); break;
             case 1: fillProperty(); break;
+            case 4: fillPairs(); break;
             case 2:
                 XSetSelectionOwner(g.peer, g.atoms.CLIPBOARD, g.control, CurrentTime);
                 owned_ = false;
@@ -267,6 +272,31 @@ private:
         expected_[{w, property}] = bytesValue(XA_STRING, junk);
     }
 
+    // The (target, property) list a MULTIPLE request names, sometimes malformed.
+    void fillPairs() {
+        const Window w = windows_[in_.ConsumeIntegralInRange(0, kWindows - 1)];
+        if (g.goneWindows.count(w)) return;
+        const Atoms& a = g.atoms;
+        const Atom property = chooseFrom({a.P0, a.P1, a.P2});
+        std::vector<unsigned long> items;
+        for (int i = in_.ConsumeIntegralInRange(0, 5); i > 0; --i) {
+            items.push_back(chooseTarget());
+            items.push_back(chooseFrom({None, a.P0, a.P1, a.P2, kBogusAtom}));
+        }
+        if (in_.ConsumeIntegralInRange(0, 7) == 0) items.push_back(chooseTarget());   // an odd count
+        const Atom type = chooseFrom({a.ATOM_PAIR, a.ATOM_PAIR, XA_ATOM, XA_STRING});
+        const std::vector<long> data(items.begin(), items.end());
+        XChangeProperty(g.peer, w, property, type, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+        expected_[{w, property}] = PropertyValue{type, 32, items};
+    }
+
+    Atom chooseTarget() {
+        const Atoms& a = g.atoms;
+        return chooseFrom({a.TARGETS, a.TIMESTAMP, a.UTF8_STRING, XA_STRING, a.TEXT, a.TEXT_PLAIN_UTF8, a.TEXT_PLAIN,
+                           a.MULTIPLE, a.SAVE_TARGETS, a.INCR, a.DELETE, a.IMAGE_PNG, kBogusAtom, None});
+    }
+
     Atom chooseFrom(std::initializer_list<Atom> atoms) {
         return *(atoms.begin() + in_.ConsumeIntegralInRange<std::size_t>(0, atoms.size() - 1));
     }
@@ -275,8 +305,7 @@ private:
         const Atoms& a = g.atoms;
         Request r;
         r.selection = chooseFrom({a.CLIPBOARD, XA_PRIMARY, kBogusAtom, None});
-        r.target = chooseFrom({a.TARGETS, a.TIMESTAMP, a.UTF8_STRING, XA_STRING, a.TEXT, a.MULTIPLE, a.SAVE_TARGETS,
-                               a.INCR, a.DELETE, a.IMAGE_PNG, kBogusAtom, None});
+        r.target = chooseTarget();
         r.property = chooseFrom({None, a.P0, a.P1, a.P2, a.UTF8_STRING, kBogusAtom});
         const Window w = windows_[in_.ConsumeIntegralInRange(0, kWindows - 1)];
         r.requestor = static_cast<Window>(chooseFrom({w, w, w, g.root, None, InputFocus, g.longGone}));
@@ -335,6 +364,10 @@ private:
         if (reply.requestor != r.requestor || reply.selection != r.selection || reply.target != r.target ||
             reply.time != r.time)
             fail("a SelectionNotify does not echo its request");
+        if (r.target == g.atoms.MULTIPLE) {
+            checkMultiple(r, owned, reply);
+            return;
+        }
         const Atom written = r.property != None ? r.property : r.target;
         const Answer answer = answerTo(r, owned);
         if (reply.property == None) {
@@ -346,6 +379,47 @@ private:
         if (written != kBogusAtom && r.requestor != g.control) expected_[{r.requestor, written}] = *served(r.target);
     }
 
+    // MULTIPLE is answered exactly when its property holds a well-formed pair
+    // list; then each pair's target is served into its property, and the list
+    // written back with None for every pair that could not be.
+    void checkMultiple(const Request& r, bool owned, const XSelectionEvent& reply) {
+        std::optional<PropertyValue> pairs = pairsOf(r, owned);
+        if (!pairs) {
+            if (reply.property != None) fail("a MULTIPLE request was answered that must be refused: " + describe(r, text_));
+            return;
+        }
+        if (reply.property != r.property) fail("a MULTIPLE request with a pair list was refused: " + describe(r, text_));
+        for (std::size_t i = 0; i < pairs->items.size(); i += 2) {
+            const Atom target = pairs->items[i];
+            const Atom property = pairs->items[i + 1];
+            const std::optional<PropertyValue> data = target == g.atoms.MULTIPLE ? std::nullopt : served(target);
+            if (property == None || !data || !fitsOneRequest(*data)) {
+                pairs->items[i + 1] = None;
+                continue;
+            }
+            if (property != kBogusAtom) expected_[{r.requestor, property}] = *data;
+        }
+        pairs->type = g.atoms.ATOM_PAIR;
+        expected_[{r.requestor, r.property}] = *pairs;
+    }
+
+    std::optional<PropertyValue> pairsOf(const Request& r, bool owned) const {
+        const Atoms& a = g.atoms;
+        const bool timely = r.time == CurrentTime || r.time >= since_;
+        if (!owned || r.selection != a.CLIPBOARD || r.owner != selectionOwner_ || !timely) return std::nullopt;
+        if (r.property == None || r.property == kBogusAtom) return std::nullopt;
+        const auto it = expected_.find({r.requestor, r.property});
+        if (it == expected_.end()) return std::nullopt;
+        const PropertyValue& v = it->second;
+        const bool wellFormed = (v.type == a.ATOM_PAIR || v.type == XA_ATOM) && v.format == 32 &&
+                                !v.items.empty() && v.items.size() % 2 == 0;
+        return wellFormed ? std::optional<PropertyValue>(v) : std::nullopt;
+    }
+
+    static bool fitsOneRequest(const PropertyValue& data) {
+        return data.items.size() + 64 <= static_cast<std::size_t>(XMaxRequestSize(g.peer)) * 4;
+    }
+
     Answer answerTo(const Request& r, bool owned) const {
         const Atoms& a = g.atoms;
         const bool timely = r.time == CurrentTime || r.time >= since_;
@@ -353,16 +427,17 @@ private:
         if (!owned || r.selection != a.CLIPBOARD || r.owner != selectionOwner_ || !timely || !data)
             return Answer::mustNot;
         // Data that needs more than one request may be refused instead of sent incrementally.
-        const bool fitsOneRequest = data->items.size() + 64 <= static_cast<std::size_t>(XMaxRequestSize(g.peer)) * 4;
-        return fitsOneRequest ? Answer::must : Answer::may;
+        return fitsOneRequest(*data) ? Answer::must : Answer::may;
     }
 
     std::optional<PropertyValue> served(Atom target) const {
         const Atoms& a = g.atoms;
         if (target == a.TARGETS)
-            return PropertyValue{XA_ATOM, 32, {a.TARGETS, a.TIMESTAMP, a.UTF8_STRING, XA_STRING, a.TEXT}};
+            return PropertyValue{XA_ATOM, 32, {a.TARGETS, a.MULTIPLE, a.TIMESTAMP, a.UTF8_STRING, a.TEXT_PLAIN_UTF8,
+                                               a.TEXT_PLAIN, XA_STRING, a.TEXT}};
         if (target == a.TIMESTAMP) return PropertyValue{a.INTEGER, 32, {since_}};
         if (target == a.UTF8_STRING || target == a.TEXT) return bytesValue(a.UTF8_STRING, text_);
+        if (target == a.TEXT_PLAIN_UTF8 || target == a.TEXT_PLAIN) return bytesValue(target, text_);
         if (target == XA_STRING) return bytesValue(XA_STRING, platform::x11::utf8ToLatin1(text_));
         return std::nullopt;
     }

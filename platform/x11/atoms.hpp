@@ -26,19 +26,31 @@ namespace platform::x11 {
     X(_NET_REQUEST_FRAME_EXTENTS) \
     X(_NET_ACTIVE_WINDOW)         \
     X(_NET_SUPPORTING_WM_CHECK)   \
+    X(_NET_SUPPORTED)             \
+    X(WM_STATE)                   \
     X(_MOTIF_WM_HINTS)            \
     X(CLIPBOARD)                  \
     X(CLIPBOARD_MANAGER)          \
     X(SAVE_TARGETS)               \
     X(TARGETS)                    \
+    X(MULTIPLE)                   \
+    X(ATOM_PAIR)                  \
     X(TIMESTAMP)                  \
     X(TEXT)                       \
     X(INTEGER)                    \
     X(TINTARA_TIMESTAMP_PROBE)
 
+// Atoms whose names are not C++ names: the field, then the atom's name.
+#define TINTARA_X11_SPELLED_ATOMS(X)                \
+    X(TEXT_PLAIN_UTF8, "text/plain;charset=utf-8") \
+    X(TEXT_PLAIN, "text/plain")
+
 struct Atoms {
 #define TINTARA_X11_ATOM_FIELD(name) Atom name = None;
+#define TINTARA_X11_SPELLED_ATOM_FIELD(name, spelling) Atom name = None;
     TINTARA_X11_ATOM_NAMES(TINTARA_X11_ATOM_FIELD)
+    TINTARA_X11_SPELLED_ATOMS(TINTARA_X11_SPELLED_ATOM_FIELD)
+#undef TINTARA_X11_SPELLED_ATOM_FIELD
 #undef TINTARA_X11_ATOM_FIELD
 };
 

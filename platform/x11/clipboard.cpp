@@ -1,9 +1,10 @@
 // X11 backend: the clipboard, as owner of the CLIPBOARD selection, in three
 // steps: take ownership, answer requests, hand over at exit.
 //
-// Features: TARGETS, TIMESTAMP, UTF8_STRING, TEXT (answered as UTF-8) and
-// STRING (Latin-1); every other target is refused; a clipboard manager gets
-// the text at exit through SAVE_TARGETS.
+// Features: TARGETS, MULTIPLE (ICCCM 2.6.2), TIMESTAMP, UTF8_STRING, TEXT,
+// text/plain;charset=utf-8 and text/plain (all four answered with the UTF-8
+// bytes) and STRING (Latin-1); every other target is refused; a clipboard
+// manager gets the text at exit through SAVE_TARGETS.
 //
 // Quirks: ownership needs a real server timestamp, not CurrentTime; one comes
 // from the PropertyNotify of a zero-length append to our own window. Ownership
@@ -20,6 +21,8 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <iterator>
+#include <vector>
 
 #include "platform/x11/latin1.hpp"
 
@@ -28,6 +31,8 @@ namespace {
 
 constexpr int kTimestampWaitMs = 500;
 constexpr auto kHandOverLimit = std::chrono::seconds(2);
+// A MULTIPLE request asks for a handful of forms; more than this is refused.
+constexpr long kMaxMultiplePairs = 64;
 
 struct PropertyOf {
     Window window;
@@ -91,29 +96,61 @@ bool X11Platform::answerSelectionRequest(const XSelectionRequestEvent& request) 
     if (!ownsClipboard_ || request.selection != atoms_.CLIPBOARD || request.owner != selectionWindow_)
         return false;
     if (request.time != CurrentTime && request.time < clipboardSince_) return false;
-    const Atom property = request.property != None ? request.property : request.target;
+    if (request.target == atoms_.MULTIPLE)
+        return request.property != None && convertEach(request.requestor, request.property);
+    return convert(request.target, request.requestor, request.property != None ? request.property : request.target);
+}
+
+// MULTIPLE: the property holds (target, property) atom pairs; each target is
+// converted into its property, and a pair that fails gets None as its property.
+bool X11Platform::convertEach(Window requestor, Atom pairsProperty) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display_, requestor, pairsProperty, 0, 2 * kMaxMultiplePairs, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data);
+    std::vector<long> pairs;
+    if (status == Success && (type == atoms_.ATOM_PAIR || type == XA_ATOM) && format == 32 && after == 0)
+        pairs.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    if (data) XFree(data);
+    if (pairs.empty() || pairs.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        const auto target = static_cast<Atom>(pairs[i]);
+        const auto property = static_cast<Atom>(pairs[i + 1]);
+        if (target == atoms_.MULTIPLE || property == None || !convert(target, requestor, property)) pairs[i + 1] = None;
+    }
+    XChangeProperty(display_, requestor, pairsProperty, atoms_.ATOM_PAIR, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    return true;
+}
+
+// Writes the text in the form target names into property; false for what is not text.
+bool X11Platform::convert(Atom target, Window requestor, Atom property) {
     auto put = [&](Atom type, int format, const void* data, std::size_t count) {
-        XChangeProperty(display_, request.requestor, property, type, format, PropModeReplace,
+        XChangeProperty(display_, requestor, property, type, format, PropModeReplace,
                         static_cast<const unsigned char*>(data), static_cast<int>(count));
         return true;
     };
     // Room for the reply within one request, leaving space for the request header.
     const std::size_t maxBytes = static_cast<std::size_t>(XMaxRequestSize(display_)) * 4 - 64;
-    if (request.target == atoms_.TARGETS) {
-        const long targets[] = {static_cast<long>(atoms_.TARGETS), static_cast<long>(atoms_.TIMESTAMP),
-                                static_cast<long>(atoms_.UTF8_STRING), static_cast<long>(XA_STRING),
-                                static_cast<long>(atoms_.TEXT)};
-        return put(XA_ATOM, 32, targets, std::size(targets));
+    if (target == atoms_.TARGETS) {
+        const Atom offered[] = {atoms_.TARGETS, atoms_.MULTIPLE, atoms_.TIMESTAMP, atoms_.UTF8_STRING,
+                                atoms_.TEXT_PLAIN_UTF8, atoms_.TEXT_PLAIN, XA_STRING, atoms_.TEXT};
+        const std::vector<long> targets(std::begin(offered), std::end(offered));
+        return put(XA_ATOM, 32, targets.data(), targets.size());
     }
-    if (request.target == atoms_.TIMESTAMP) {
+    if (target == atoms_.TIMESTAMP) {
         const long since = static_cast<long>(clipboardSince_);
         return put(atoms_.INTEGER, 32, &since, 1);
     }
-    if (request.target == atoms_.UTF8_STRING || request.target == atoms_.TEXT) {
+    const bool utf8 = target == atoms_.UTF8_STRING || target == atoms_.TEXT;
+    const bool mime = target == atoms_.TEXT_PLAIN_UTF8 || target == atoms_.TEXT_PLAIN;
+    if (utf8 || mime) {
         if (clipboardText_.size() > maxBytes) return false;
-        return put(atoms_.UTF8_STRING, 8, clipboardText_.data(), clipboardText_.size());
+        return put(utf8 ? atoms_.UTF8_STRING : target, 8, clipboardText_.data(), clipboardText_.size());
     }
-    if (request.target == XA_STRING) {
+    if (target == XA_STRING) {
         const std::string latin1 = utf8ToLatin1(clipboardText_);
         if (latin1.size() > maxBytes) return false;
         return put(XA_STRING, 8, latin1.data(), latin1.size());

@@ -5,8 +5,8 @@
 # answer a plain xclip read with the colour, and in the end close on Alt+F4 with
 # exit code 0 and no X error on its standard error.
 #
-# "Oversized" here means: a MULTIPLE request (not offered, so refused) whose
-# parameter property of 1 MiB is larger than any core-protocol request; an answer
+# "Oversized" here means: a MULTIPLE request (refused) whose parameter
+# property of 1 MiB is larger than any core-protocol request; an answer
 # into a property that already holds 4 MiB, which must replace it in one piece
 # (seven bytes of UTF8_STRING, no INCR); and 5000 requests at once, each answered.
 #
@@ -71,8 +71,16 @@ still_serving "unknown targets"
 check_eq "a request without a property is answered into the target's property" \
     "UTF8_STRING -> UTF8_STRING UTF8_STRING #FFFFFF
 STRING -> STRING STRING #FFFFFF
-TARGETS -> TARGETS ATOM TARGETS,TIMESTAMP,UTF8_STRING,STRING,TEXT" "$("$peer" no-property)"
+TARGETS -> TARGETS ATOM TARGETS,MULTIPLE,TIMESTAMP,UTF8_STRING,text/plain;charset=utf-8,text/plain,STRING,TEXT" \
+    "$("$peer" no-property)"
 still_serving "no property"
+
+check_eq "MULTIPLE serves each text target into its property and marks the rest None" "MULTIPLE answered
+pairs UTF8_STRING:HOSTILE_A image/png:None text/plain;charset=utf-8:HOSTILE_C MULTIPLE:None STRING:None
+HOSTILE_A UTF8_STRING #FFFFFF
+HOSTILE_C text/plain;charset=utf-8 #FFFFFF
+MULTIPLE without a property refused" "$("$peer" multiple)"
+still_serving "MULTIPLE"
 
 check_eq "oversized requests" "MULTIPLE with 131072 pairs refused
 over 4 MiB: answered UTF8_STRING #FFFFFF

@@ -5,6 +5,8 @@
 //   unknown                targets nobody serves: "TARGET refused" each
 //   no-property            requests naming no property (obsolete clients):
 //                          "TARGET -> PROPERTY TYPE VALUE"
+//   multiple               MULTIPLE with a pair list of text and other targets, and
+//                          without a property: the pairs and properties it left
 //   oversized              a MULTIPLE whose parameter list is 1 MiB, an answer into a
 //                          property already holding 4 MiB, a burst of 5000 requests
 //   vanishing              requestor windows destroyed before the owner can answer
@@ -135,8 +137,38 @@ void noProperty() {
     }
 }
 
-// MULTIPLE, which the owner does not offer, with a parameter list far beyond any
-// request size of the core protocol (it takes BIG-REQUESTS to write).
+// MULTIPLE converts each pair's target into the pair's property and writes the
+// list back with None where it could not; without a property it is refused.
+void multiple() {
+    const Atom pairsProperty = atom("HOSTILE_PAIRS");
+    const Atom targets[] = {atom("UTF8_STRING"), atom("image/png"), atom("text/plain;charset=utf-8"), atom("MULTIPLE"),
+                            atom("STRING")};
+    const Atom properties[] = {atom("HOSTILE_A"), atom("HOSTILE_B"), atom("HOSTILE_C"), atom("HOSTILE_D"), None};
+    std::vector<long> pairs;
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+        if (properties[i] != None) XDeleteProperty(g_display, g_window, properties[i]);
+        pairs.push_back(static_cast<long>(targets[i]));
+        pairs.push_back(static_cast<long>(properties[i]));
+    }
+    XChangeProperty(g_display, g_window, pairsProperty, atom("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    say("MULTIPLE " + outcome(convert(g_window, atom("MULTIPLE"), pairsProperty)));
+    if (const std::optional<Property> p = readProperty(g_window, pairsProperty)) {
+        std::string list;
+        for (std::size_t i = 0; i + 1 < p->items.size(); i += 2)
+            list += (i ? " " : "") + nameOf(static_cast<Atom>(p->items[i])) + ":" +
+                    nameOf(static_cast<Atom>(p->items[i + 1]));
+        say("pairs " + list);
+    }
+    for (Atom property : properties)
+        if (property != None)
+            if (const std::optional<Property> p = readProperty(g_window, property))
+                say(nameOf(property) + " " + describe(*p));
+    say("MULTIPLE without a property " + outcome(convert(g_window, atom("MULTIPLE"), None)));
+}
+
+// MULTIPLE with a parameter list far beyond any request size of the core
+// protocol (it takes BIG-REQUESTS to write).
 void hugeMultiple() {
     const Atom property = atom("HOSTILE_PAIRS");
     constexpr int kPairs = 131072;
@@ -338,7 +370,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"unknown", unknownTargets, nullptr},   {"no-property", noProperty, nullptr},
-    {"oversized", oversized, nullptr},      {"vanishing", vanishing, nullptr},
+    {"multiple", multiple, nullptr},        {"oversized", oversized, nullptr},
+    {"vanishing", vanishing, nullptr},
     {"forged-clear", forgedClear, nullptr}, {"no-requestor", noRequestor, nullptr},
     {"after-exit", afterExit, nullptr},
     {"manager", nullptr, manager},          {"silent-manager", nullptr, silentManager},

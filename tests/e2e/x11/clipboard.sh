@@ -22,14 +22,17 @@ while IFS='|' read -r target expected; do
 done <<'CASES'
 UTF8_STRING|23 41 30 42 31 43 32 20 c3 b6 e2 82 ac
 TEXT|23 41 30 42 31 43 32 20 c3 b6 e2 82 ac
+text/plain;charset=utf-8|23 41 30 42 31 43 32 20 c3 b6 e2 82 ac
+text/plain|23 41 30 42 31 43 32 20 c3 b6 e2 82 ac
 STRING|23 41 30 42 31 43 32 20 f6 3f
 CASES
-check_eq "TARGETS lists what is served" "TARGETS TIMESTAMP UTF8_STRING STRING TEXT" \
+check_eq "TARGETS lists what is served" \
+    "TARGETS MULTIPLE TIMESTAMP UTF8_STRING text/plain;charset=utf-8 text/plain STRING TEXT" \
     "$(read_clipboard -t TARGETS | tr '\n' ' ' | sed 's/ $//')"
 read_clipboard -t image/png >/dev/null
 check_eq "an unknown target is refused" 1 $?
 read_clipboard -t MULTIPLE >/dev/null
-check_eq "MULTIPLE is refused" 1 $?
+check_eq "MULTIPLE without a list of pairs is refused" 1 $?
 
 echo "someone else" >"$PROBE_DIR/other.txt"
 xclip -i -selection clipboard "$PROBE_DIR/other.txt" >/dev/null 2>&1
