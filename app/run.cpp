@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "app/command_line.hpp"
 #include "platform/platform.hpp"
 #include "tintara/tintara.hpp"
 #include "vcl/application.hpp"
@@ -22,11 +24,29 @@ int startupFailed(const std::string& message, vcl::TApplication* application) {
     return 1;
 }
 
+constexpr const char* kProgram = "tintara";
+
+// What the command line asks for, when it is not the picker itself; nullopt to run.
+std::optional<int> answerCommandLine(const CommandLine& line) {
+    switch (line.action) {
+        case CommandLine::Action::Run: return std::nullopt;
+        case CommandLine::Action::Help: std::fputs(usageText(kProgram).c_str(), stdout); return 0;
+        case CommandLine::Action::Version: std::printf("%s %s\n", kProgram, TINTARA_VERSION); return 0;
+        case CommandLine::Action::Misuse:
+            std::fprintf(stderr, "%s: %s\n%s", kProgram, line.problem.c_str(), usageText(kProgram).c_str());
+            return 2;
+    }
+    return 2;
+}
+
 }  // namespace
 
-int run() {
+int run(const std::vector<std::string>& arguments) {
+    const CommandLine line = parseCommandLine(arguments);
+    if (const std::optional<int> answered = answerCommandLine(line)) return *answered;
+
     std::string whyNot;
-    const std::unique_ptr<platform::Platform> os = platform::createPlatform(whyNot);
+    const std::unique_ptr<platform::Platform> os = platform::createPlatform(line.display, whyNot);
     if (!os) return startupFailed(whyNot, nullptr);
 
     vcl::TApplication application(*os);

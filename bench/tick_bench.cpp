@@ -76,7 +76,7 @@ void settle(Session& s, unsigned ms) {
 
 void start(Session& n) {
     std::string whyNot;
-    n.os = platform::createPlatform(whyNot);
+    n.os = platform::createPlatform({}, whyNot);
     if (!n.os) fail(whyNot);
     n.raw = XOpenDisplay(nullptr);
     if (!n.raw) fail("cannot open a second connection to the display");

@@ -172,6 +172,10 @@ public:
     virtual void onCloseRequest(WindowId window) = 0;
     virtual void onCaptureLost(WindowId window) = 0;
     virtual void onExpose(WindowId window, Rect area) = 0;
+    // Another program destroyed the window (the program's own destroyWindow says nothing).
+    virtual void onDestroyed(WindowId) {}
+    // The window manager's frame turned out other than frameInsets said before.
+    virtual void onFrameChanged(WindowId) {}
 };
 
 struct FontSpec {
@@ -245,6 +249,7 @@ public:
     enum class ScreenReach { Whole, OwnWindowsOnly };
     virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;
+    virtual Rect primaryMonitor() = 0;
     virtual Rect monitorOf(WindowId window) = 0;
 
     // System colours as 0x00BBGGRR; nullopt when the index names none.
@@ -270,8 +275,9 @@ public:
     virtual std::string lowerCase(const std::string& text) = 0;
 };
 
-// The backend chosen by the build. Null with a message when it cannot start
-// (no display, for example).
-std::unique_ptr<Platform> createPlatform(std::string& whyNot);
+// The backend chosen by the build, on the named display (X11; empty: the
+// default; other backends have one desktop only). Null with a message when it
+// cannot start (no display, for example).
+std::unique_ptr<Platform> createPlatform(const std::string& display, std::string& whyNot);
 
 }  // namespace platform

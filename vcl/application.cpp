@@ -182,6 +182,14 @@ void TApplication::onExpose(platform::WindowId window, platform::Rect area) {
     if (TForm* form = formOf(window)) form->HandleExpose(area);
 }
 
+void TApplication::onFrameChanged(platform::WindowId window) {
+    if (TForm* form = formOf(window)) form->HandleFrameChanged();
+}
+
+void TApplication::onDestroyed(platform::WindowId window) {
+    if (TForm* form = formOf(window)) Guard([&] { form->HandleDestroyed(); });
+}
+
 // ---- Mouse and Clipboard
 
 Point TMouse::CursorPos() const {

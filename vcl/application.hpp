@@ -73,6 +73,8 @@ private:
     void onCloseRequest(platform::WindowId window) override;
     void onCaptureLost(platform::WindowId window) override;
     void onExpose(platform::WindowId window, platform::Rect area) override;
+    void onDestroyed(platform::WindowId window) override;
+    void onFrameChanged(platform::WindowId window) override;
 
     platform::Platform& os_;
     std::string title_;

@@ -395,7 +395,7 @@ protected:
 
 bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std::uint32_t, 16>& custom) {
     TColourChooser chooser(static_cast<TColor>(colour), custom);
-    chooser.MoveTo(dialogPosition(owner, chooser));
+    chooser.PlaceBy([&] { return dialogPosition(owner, chooser); });
     if (chooser.ShowModal() != TModalResult::mrOk) return false;
     colour = static_cast<std::uint32_t>(chooser.Chosen());
     custom = chooser.Custom();
@@ -405,7 +405,7 @@ bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std:
 void RunBuiltInMessageBox(TForm* owner, const std::string& text, const std::string& caption) {
     const Rect monitor = owner ? OS().monitorOf(owner->windowId()) : OS().virtualDesktop();
     TMessageBoxForm box(layOutMessage(text, monitor.width), caption);
-    box.MoveTo(dialogPosition(owner, box));
+    box.PlaceBy([&] { return dialogPosition(owner, box); });
     box.ShowModal();
 }
 

@@ -122,17 +122,30 @@ void TForm::SetOuterHeight(int height) {
 void TForm::MoveTo(Point outerTopLeft) {
     os().moveWindow(window_, outerTopLeft);
     placed_ = true;
+    placement_ = nullptr;
 }
 
-// X = (desktop width - outer width) div 2, likewise Y, never negative; the
-// desktop's own origin is deliberately not added.
+void TForm::PlaceBy(std::function<Point()> rule) {
+    MoveTo(rule());
+    placement_ = std::move(rule);
+}
+
+void TForm::HandleFrameChanged() {
+    if (!placement_) return;
+    const std::function<Point()> rule = std::move(placement_);
+    MoveTo(rule());
+}
+
+// Centred on the primary monitor, never beyond its top-left corner. On one
+// monitor that is the centre of the desktop; on several, the window does not
+// straddle the seam between two of them.
 void TForm::ShowWindow() {
     if (!placed_) {
-        const Rect desk = os().virtualDesktop();
-        const platform::Insets in = os().frameInsets(window_);
-        const int outerW = Width() + in.left + in.right;
-        const int outerH = Height() + in.top + in.bottom;
-        MoveTo({std::max(0, (desk.width - outerW) / 2), std::max(0, (desk.height - outerH) / 2)});
+        PlaceBy([this] {
+            const Rect primary = os().primaryMonitor();
+            return Point{primary.left + std::max(0, (primary.width - OuterWidth()) / 2),
+                         primary.top + std::max(0, (primary.height - OuterHeight()) / 2)};
+        });
     }
     os().showWindow(window_);
     showing_ = true;
@@ -160,7 +173,7 @@ TModalResult TForm::ShowModal() {
     Application->BeginModal(this);
     ShowWindow();
     os().activate(window_);
-    while (ModalResult == TModalResult::mrNone && Application->DispatchOne()) {
+    while (ModalResult == TModalResult::mrNone && !Application->Terminated() && Application->DispatchOne()) {
     }
     HideWindow();
     Application->EndModal(this);
@@ -371,6 +384,17 @@ void TForm::HandleKey(const platform::KeyEvent& event) {
 void TForm::HandleFocus(bool gained) {
     if (gained && !focus_) SelectNext(true);
     if (focus_) focus_->Invalidate();
+}
+
+// Nothing is left to show or to close: the main form ends the program (which
+// also ends any modal loop), another form its own modal loop.
+void TForm::HandleDestroyed() {
+    showing_ = false;
+    CancelCapture();
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        ModalResult = TModalResult::mrCancel;
 }
 
 void TForm::HandleClose() {

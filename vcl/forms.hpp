@@ -3,6 +3,7 @@
 // the keyboard focus, detects double clicks, and repaints only what is dirty.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,14 +53,18 @@ public:
     TNotifyEvent OnClose;
 
     // The native window exists from construction on, hidden until shown. The
-    // first show centres the form on the desktop unless MoveTo placed it.
+    // first show centres the form on the primary monitor unless it was placed.
     void ShowWindow();
     void MoveTo(Point outerTopLeft);
+    // Places the outer frame where rule says, now and once more should the
+    // window manager's frame turn out other than it was thought to be.
+    void PlaceBy(std::function<Point()> rule);
     void HideWindow();
     bool Showing() const { return showing_; }
     platform::WindowId windowId() const { return window_; }
 
-    // Runs a nested event loop until ModalResult is set; other forms take no input.
+    // Runs a nested event loop until ModalResult is set or the program ends;
+    // other forms take no input.
     TModalResult ShowModal();
     TModalResult ModalResult = TModalResult::mrNone;
 
@@ -85,7 +90,10 @@ public:
     void HandleFocus(bool gained);
     void HandleCaptureLost();
     void HandleClose();
+    // The native window was destroyed from outside: as a close that cannot be refused.
+    void HandleDestroyed();
     void HandleExpose(Rect area);
+    void HandleFrameChanged();
 
     // Where a dialog of this form goes: centred horizontally, a third down its monitor.
     Point DialogPosition(int outerWidth, int outerHeight) const;
@@ -110,6 +118,7 @@ private:
     platform::WindowId window_ = 0;
     bool showing_ = false;
     bool placed_ = false;
+    std::function<Point()> placement_;   // until the frame is known for sure
     platform::Surface surface_;
     std::vector<Rect> dirty_;   // disjoint
     TWinControl* focus_ = nullptr;

@@ -8,7 +8,7 @@
 namespace platform {
 
 // The in-memory desktop needs nothing from outside, so it always starts.
-std::unique_ptr<Platform> createPlatform(std::string&) {
+std::unique_ptr<Platform> createPlatform(const std::string&, std::string&) {
     return std::make_unique<HeadlessPlatform>();
 }
 

@@ -197,6 +197,9 @@ void HeadlessPlatform::present(WindowId window, const Surface& surface, Rect dir
 
 Rect HeadlessPlatform::virtualDesktop() { return desktop_; }
 
+// The first monitor is the primary.
+Rect HeadlessPlatform::primaryMonitor() { return monitors_.front(); }
+
 // The monitor sharing most area with the window; the primary when it touches none.
 Rect HeadlessPlatform::monitorOf(WindowId window) {
     const Window* placed = find(window);

@@ -158,6 +158,8 @@ public:
     // The close button: onCloseRequest, even to a disabled window (as an X11
     // window manager sends it). False when the window does not exist.
     bool closeWindow(WindowId window);
+    // Another program destroys the window: it vanishes, and onDestroyed follows.
+    void destroyFromOutside(WindowId window);
     // The user focuses a visible window: raised and activated. False otherwise.
     bool focusWindow(WindowId window);
 
@@ -241,6 +243,7 @@ public:
 
     void readScreen(Rect r, std::uint32_t* out) override;
     Rect virtualDesktop() override;
+    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;

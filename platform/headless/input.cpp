@@ -190,6 +190,13 @@ bool HeadlessPlatform::closeWindow(WindowId window) {
     return true;
 }
 
+void HeadlessPlatform::destroyFromOutside(WindowId window) {
+    Window* gone = find(window);
+    if (!gone) return;
+    gone->state.visible = false;
+    if (sink_) sink_->onDestroyed(window);
+}
+
 bool HeadlessPlatform::focusWindow(WindowId window) {
     const Window* focused = find(window);
     if (!focused || !focused->state.visible) return false;

@@ -95,15 +95,21 @@ Rect Win32Platform::virtualDesktop() {
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-// The monitor holding most of the window, or the nearest one; the primary without a window.
-Rect Win32Platform::monitorOf(WindowId window) {
-    HWND hwnd = handleOf(window);
-    HMONITOR monitor = hwnd ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST)
-                            : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+Rect Win32Platform::rectOfMonitor(HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!GetMonitorInfoW(monitor, &info)) return virtualDesktop();
     return rectOf(info.rcMonitor);
+}
+
+// The primary monitor is the one whose top-left corner is the origin.
+Rect Win32Platform::primaryMonitor() { return rectOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+// The monitor holding most of the window, or the nearest one; the primary without a window.
+Rect Win32Platform::monitorOf(WindowId window) {
+    HWND hwnd = handleOf(window);
+    if (!hwnd) return primaryMonitor();
+    return rectOfMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
 }
 
 // GetSysColor answers every index, valid or not; the brush tells which exist.

@@ -208,7 +208,7 @@ std::string Win32Platform::lowerCase(const std::string& text) {
 
 namespace platform {
 
-std::unique_ptr<Platform> createPlatform(std::string& whyNot) {
+std::unique_ptr<Platform> createPlatform(const std::string&, std::string& whyNot) {
     auto platform = std::make_unique<win32::Win32Platform>();
     if (!platform->applicationWindow()) {
         whyNot = "cannot create the application window (Win32 error " + std::to_string(GetLastError()) + ")";

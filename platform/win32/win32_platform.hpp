@@ -91,6 +91,7 @@ public:
 
     void readScreen(Rect r, std::uint32_t* out) override;
     Rect virtualDesktop() override;
+    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;
@@ -138,6 +139,9 @@ private:
     void onFocus(Win32Window& window, bool gained);
     void onClose(Win32Window& window);
     void onCaptureChanged(Win32Window& window, HWND newOwner);
+
+    // Screen (screen.cpp).
+    Rect rectOfMonitor(HMONITOR monitor);
 
     // Text (text.cpp).
     HFONT fontFor(const FontSpec& font);

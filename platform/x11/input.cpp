@@ -2,8 +2,8 @@
 // called through the dispatch table; pointer capture.
 //
 // Features: mouse buttons 1-3 (the wheel is ignored), motion, leave, keys with
-// modifiers, focus, expose, WM_DELETE_WINDOW, disabled windows, capture with an
-// active grab and its loss.
+// modifiers, focus, expose, WM_DELETE_WINDOW, a window destroyed by another
+// client, disabled windows, capture with an active grab and its loss.
 //
 // Quirks: an X event's state field holds the buttons *before* the event; the
 // seam wants them after it. A press's implicit grab ends with the last button,
@@ -118,6 +118,16 @@ void X11Platform::onClientMessage(XEvent& e) {
 
 void X11Platform::onUnmap(XEvent& e) {
     if (captureWindow_ != 0 && idOf(e.xunmap.window) == captureWindow_) loseCapture();
+}
+
+// Our own windows are forgotten before they are destroyed, so a window still
+// known here was destroyed by another client (xdotool windowclose, xkill -id).
+void X11Platform::onDestroy(XEvent& e) {
+    const WindowId id = idOf(e.xdestroywindow.window);
+    if (id == 0) return;
+    windows_[id].mapped = false;
+    if (captureWindow_ == id) loseCapture();
+    if (sink_) sink_->onDestroyed(id);
 }
 
 void X11Platform::loseCapture() {

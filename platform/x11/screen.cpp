@@ -1,8 +1,8 @@
 // X11 backend: the screen and the pointer.
 //
-// Features: readScreen() from the root window, detection of XWayland (where it
-// reads black), the virtual desktop and the
-// RandR monitor of a window, the pointer position, ARGB cursors from the
+// Features: readScreen() from the root window, detection of Xwayland (where it
+// reads black) from the server, the virtual desktop, the RandR primary monitor
+// and the monitor of a window, the pointer position, ARGB cursors from the
 // embedded .cur resources.
 //
 // Quirks: XGetImage raises BadMatch for any rectangle not wholly inside the
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <string_view>
 
 #include "resources/codec.hpp"
 #include "resources/resources.hpp"
@@ -104,11 +105,27 @@ void X11Platform::readScreen(Rect r, std::uint32_t* out) {
     XDestroyImage(image);
 }
 
+// Told by the server itself: a nested or remote X server started from a
+// Wayland session inherits WAYLAND_DISPLAY but reads its screen as any other.
 Platform::ScreenReach X11Platform::screenReach() {
     int opcode = 0, event = 0, error = 0;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool underWayland = XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) || (wayland && *wayland);
-    return underWayland ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
+    const bool xwayland = XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) || hasXwaylandOutput();
+    return xwayland ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
+}
+
+// Xwayland before its extension names its RandR outputs XWAYLAND0, XWAYLAND1, ...
+bool X11Platform::hasXwaylandOutput() {
+    XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display_, root_);
+    if (!screen) return false;
+    bool found = false;
+    for (int i = 0; i < screen->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display_, screen, screen->outputs[i]);
+        if (!output) continue;
+        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(screen);
+    return found;
 }
 
 void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {
@@ -129,6 +146,22 @@ Rect X11Platform::virtualDesktop() {
     // Asked each time: RandR can resize the root while the program runs.
     XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
     return {0, 0, static_cast<int>(width), static_cast<int>(height)};
+}
+
+// RandR's primary monitor, else its first; the whole root without RandR monitors.
+Rect X11Platform::primaryMonitor() {
+    const Rect desktop = virtualDesktop();
+    if (connectionLost_) return desktop;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+    int chosen = 0;
+    for (int i = 0; i < count; ++i)
+        if (monitors[i].primary) chosen = i;
+    const Rect found = count > 0 ? Rect{monitors[chosen].x, monitors[chosen].y, monitors[chosen].width,
+                                        monitors[chosen].height}
+                                 : desktop;
+    if (monitors) XRRFreeMonitors(monitors);
+    return found;
 }
 
 Rect X11Platform::monitorOf(WindowId window) {

@@ -7,11 +7,11 @@
 //
 // Quirks: openbox re-centres a window without PPosition|USPosition, so a
 // window the program places carries them; placement uses StaticGravity so that
-// the position asked for is the client's, computed from the frame extents the
-// window manager reports (asked for before mapping with
-// _NET_REQUEST_FRAME_EXTENTS). _NET_WM_STATE is ours to write only while the
-// window is unmapped; afterwards changes go to the window manager as client
-// messages. Without a window manager nothing keeps a window on top: it is raised.
+// the position asked for is the client's, computed from the frame insets
+// (window_manager.cpp). _NET_WM_STATE is ours to write only while the window
+// is unmapped; afterwards changes go to the window manager as client messages.
+// icewm keeps an ABOVE it finds in the property at the first map for good, so
+// a tool window asks for ABOVE by message right after mapping instead.
 // Format-32 property data is an array of C long.
 #include "platform/x11/x11_platform.hpp"
 
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 
 #include "platform/x11/latin1.hpp"
 #include "resources/codec.hpp"
@@ -34,17 +33,14 @@ namespace {
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | FocusChangeMask |
-                            StructureNotifyMask | PropertyChangeMask;
+                            StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask;
 
 // _MOTIF_WM_HINTS fields and bits.
 constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr long kMotifMove = 4, kMotifClose = 32;
 constexpr long kMotifBorder = 2, kMotifTitle = 8;
 
-constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 constexpr long kSourceApplication = 1;
-
-constexpr auto kFrameExtentsWait = std::chrono::milliseconds(300);
 
 std::vector<long> iconProperty(const std::vector<resources::Image>& images) {
     std::vector<long> data;
@@ -153,10 +149,12 @@ void X11Platform::writeSizeHints(const X11Window& w) {
     XSetWMNormalHints(display_, w.xid, &hints);
 }
 
-// The state the window manager reads when the window is mapped.
+// The state the window manager reads when the window is mapped. A tool window
+// asks to be above only once it is mapped, where the window manager does that.
 void X11Platform::writeInitialState(const X11Window& w) {
     std::vector<Atom> state;
-    if (w.topmost || w.kind == WindowKind::Dialog) state.push_back(atoms_._NET_WM_STATE_ABOVE);
+    const bool above = w.kind == WindowKind::Dialog || (w.topmost && !windowManagerKeepsAbove());
+    if (above) state.push_back(atoms_._NET_WM_STATE_ABOVE);
     if (w.kind == WindowKind::Dialog) state.push_back(atoms_._NET_WM_STATE_MODAL);
     if (w.kind == WindowKind::Popup) {
         state.push_back(atoms_._NET_WM_STATE_SKIP_TASKBAR);
@@ -202,6 +200,7 @@ void X11Platform::showWindow(WindowId window) {
     writeInitialState(*w);
     XMapRaised(display_, w->xid);
     w->mapped = true;
+    if (w->topmost && w->kind == WindowKind::Tool && windowManagerKeepsAbove()) askAbove(*w, true);
 }
 
 void X11Platform::hideWindow(WindowId window) {
@@ -232,56 +231,6 @@ void X11Platform::setClientSize(WindowId window, Size size) {
     XResizeWindow(display_, w->xid, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
 }
 
-std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display_, xid, atoms_._NET_FRAME_EXTENTS, 0, 4, False,
-                                          XA_CARDINAL, &type, &format, &count, &after, &data);
-    std::optional<Insets> insets;
-    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
-        const long* v = reinterpret_cast<const long*>(data);   // left, right, top, bottom
-        insets = Insets{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                        static_cast<int>(v[3])};
-    }
-    if (data) XFree(data);
-    return insets;
-}
-
-Insets X11Platform::frameInsets(WindowId window) {
-    X11Window* w = find(window);
-    if (!w) return {};
-    if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
-    if (w->insets) return *w->insets;
-    w->insets = Insets{};
-    if (!hasWindowManager()) return *w->insets;
-    sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
-    const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
-    while (!connectionLost_) {
-        if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count()))) break;
-    }
-    return *w->insets;
-}
-
-// Waits on the connection, not on a clock, for the window manager's answer:
-// it usually comes within a millisecond. Other events stay queued.
-bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
-    struct Wanted {
-        Window xid;
-        Atom property;
-    } wanted{xid, atoms_._NET_FRAME_EXTENTS};
-    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
-        const auto* want = reinterpret_cast<const Wanted*>(arg);
-        return e->type == PropertyNotify && e->xproperty.window == want->xid && e->xproperty.atom == want->property;
-    };
-    XEvent event;
-    if (XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted))) return true;
-    return pollReadable(timeoutMs);
-}
-
 Point X11Platform::clientOrigin(WindowId window) {
     X11Window* w = find(window);
     if (!w) return {};
@@ -291,41 +240,21 @@ Point X11Platform::clientOrigin(WindowId window) {
     return {x, y};
 }
 
-void X11Platform::sendToRoot(Window xid, Atom type, const std::array<long, 5>& data) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xid;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    std::copy(data.begin(), data.end(), event.xclient.data.l);
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-bool X11Platform::hasWindowManager() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, root_, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW,
-                       &type, &format, &count, &after, &data);
-    const bool present = type == XA_WINDOW && count == 1;
-    if (data) XFree(data);
-    return present;
-}
-
+// Where the window manager keeps windows above, it is asked to (a window it
+// finds above at its first map some never let go of: see showWindow). Where
+// it does not, the state is written for other programs to see, and the
+// window keeps itself on top (keepOnTop).
 void X11Platform::setTopmost(WindowId window, bool topmost) {
     X11Window* w = find(window);
     if (!w) return;
     w->topmost = topmost;
     if (!w->mapped) {
         writeInitialState(*w);
-    } else if (hasWindowManager()) {
-        // data: action, first property, second property, source (1: application)
-        sendToRoot(w->xid, atoms_._NET_WM_STATE,
-                   {topmost ? kNetWmStateAdd : kNetWmStateRemove,
-                    static_cast<long>(atoms_._NET_WM_STATE_ABOVE), 0, kSourceApplication, 0});
-    } else if (topmost) {
-        XRaiseWindow(display_, w->xid);
+    } else if (windowManagerKeepsAbove()) {
+        askAbove(*w, topmost);
+    } else {
+        writeInitialState(*w);
+        if (topmost) XRaiseWindow(display_, w->xid);
     }
 }
 

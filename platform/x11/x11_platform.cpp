@@ -82,10 +82,11 @@ Window createSelectionWindow(Display* display, Window root) {
                          CWEventMask, &attributes);
 }
 
-std::string noDisplayMessage() {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return "no X display: DISPLAY is not set";
-    return std::string("cannot open the X display \"") + name + "\"";
+std::string noDisplayMessage(const std::string& named) {
+    const char* fromEnvironment = std::getenv("DISPLAY");
+    const std::string name = !named.empty() ? named : fromEnvironment ? fromEnvironment : "";
+    if (name.empty()) return "no X display: DISPLAY is not set";
+    return "cannot open the X display \"" + name + "\"";
 }
 
 }  // namespace
@@ -137,6 +138,10 @@ const std::array<X11Platform::Handler, LASTEvent>& X11Platform::handlers() {
         t[Expose] = &X11Platform::onExposeEvent;
         t[ClientMessage] = &X11Platform::onClientMessage;
         t[UnmapNotify] = &X11Platform::onUnmap;
+        t[DestroyNotify] = &X11Platform::onDestroy;
+        t[MapNotify] = &X11Platform::onMap;
+        t[PropertyNotify] = &X11Platform::onPropertyChange;
+        t[VisibilityNotify] = &X11Platform::onVisibility;
         t[SelectionRequest] = &X11Platform::onSelectionRequest;
         t[SelectionClear] = &X11Platform::onSelectionClear;
         return t;
@@ -269,13 +274,13 @@ std::string X11Platform::lowerCase(const std::string& text) { return locale::low
 
 namespace platform {
 
-std::unique_ptr<Platform> createPlatform(std::string& whyNot) {
+std::unique_ptr<Platform> createPlatform(const std::string& displayName, std::string& whyNot) {
     // A write to a server that went away must fail (EPIPE), which Xlib reports
     // as a lost connection, instead of killing the program with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!display) {
-        whyNot = x11::noDisplayMessage();
+        whyNot = x11::noDisplayMessage(displayName);
         return nullptr;
     }
     const int screen = DefaultScreen(display);

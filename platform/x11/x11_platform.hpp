@@ -34,7 +34,7 @@ struct X11Window {
     bool enabled = true;
     bool mapped = false;
     bool placedByProgram = false;   // moveWindow was called: the WM must not place it
-    std::optional<Insets> insets;   // the WM's frame extents, once known
+    std::optional<Insets> insets;   // the frame insets last told to the sink
 };
 
 struct Timer {
@@ -82,6 +82,7 @@ public:
     void readScreen(Rect r, std::uint32_t* out) override;
     ScreenReach screenReach() override;
     Rect virtualDesktop() override;
+    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;
@@ -123,6 +124,7 @@ private:
     void onExposeEvent(XEvent& e);
     void onClientMessage(XEvent& e);
     void onUnmap(XEvent& e);
+    void onDestroy(XEvent& e);
     void onSelectionRequest(XEvent& e);
     void onSelectionClear(XEvent& e);
     void loseCapture();
@@ -138,18 +140,36 @@ private:
     void writeMotifHints(Window xid, WindowKind kind);
     void setAtomProperty(Window xid, Atom property, const std::vector<Atom>& values);
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
+    void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
+
+    // The window manager (window_manager.cpp).
+    bool hasWindowManager();
+    bool windowManagerSupports(Atom hint);
+    bool windowManagerKeepsAbove();
+    void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
+    void askAbove(const X11Window& w, bool above);
     std::optional<Insets> readFrameExtents(Window xid);
     bool waitForFrameExtents(Window xid, int timeoutMs);
-    void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
-    void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
-    bool hasWindowManager();
+    Window topLevelOf(Window xid);
+    std::optional<Rect> outerRectOf(Window topLevel);
+    std::optional<Insets> frameFromGeometry(WindowId window);
+    void learnFrame(WindowId window, Insets insets);
+    void onPropertyChange(XEvent& e);
+    void onMap(XEvent& e);
+    void onVisibility(XEvent& e);
+    Window clientOf(Window topLevel);
+    bool hasProperty(Window xid, Atom property);
+    bool coveredByOthers(const X11Window& w);
 
     // Screen (screen.cpp).
     void decodeImage(XImage& image, std::uint32_t* out, int outStride);
+    bool hasXwaylandOutput();
 
     // Clipboard (clipboard.cpp).
     Time serverTime(Window xid);
     bool answerSelectionRequest(const XSelectionRequestEvent& request);
+    bool convertEach(Window requestor, Atom pairsProperty);
+    bool convert(Atom target, Window requestor, Atom property);
     void handOverClipboard();
 
     Display* display_;

@@ -33,14 +33,31 @@ TEST_F(PickerTest, OpensCentredOnTheDesktopAsAnOnTopToolWindow) {
     EXPECT_EQ(w.taskbarName, "tintara");
 }
 
-TEST(StartUp, CentringIgnoresTheDesktopOrigin) {
-    platform::HeadlessPlatform os({-1920, -200, 3200, 1224});
-    vcl::TApplication app(os);
-    auto* window = app.CreateForm<TDLG_TINTARA>();
-    window->ShowWindow();
-    const platform::Insets in = os.frameInsets(window->windowId());
-    EXPECT_EQ(os.window(window->windowId())->outerTopLeft,
-              (platform::Point{(3200 - 344 - in.left - in.right) / 2, (1224 - 127 - in.top - in.bottom) / 2}));
+// On one monitor the centre of the desktop; on several the centre of the
+// primary (the first), wherever it lies on the desktop.
+TEST(StartUp, TheWindowOpensCentredOnThePrimaryMonitor) {
+    using platform::Rect;
+    struct Case {
+        const char* name;
+        Rect desktop;
+        std::vector<Rect> monitors;
+    };
+    for (const Case& c : {
+             Case{"one monitor", {0, 0, 1280, 1024}, {}},
+             Case{"a second one left of it", {-1920, -200, 3200, 1224}, {{0, 0, 1280, 1024}, {-1920, -200, 1920, 1224}}},
+             Case{"primary on the right", {0, 0, 3200, 1200}, {{1920, 0, 1280, 1024}, {0, 0, 1920, 1200}}},
+         }) {
+        platform::HeadlessPlatform os(c.desktop, c.monitors);
+        vcl::TApplication app(os);
+        auto* window = app.CreateForm<TDLG_TINTARA>();
+        window->ShowWindow();
+        const Rect primary = c.monitors.empty() ? c.desktop : c.monitors.front();
+        const platform::Insets in = os.frameInsets(window->windowId());
+        EXPECT_EQ(os.window(window->windowId())->outerTopLeft,
+                  (platform::Point{primary.left + (primary.width - 344 - in.left - in.right) / 2,
+                                   primary.top + (primary.height - 127 - in.top - in.bottom) / 2}))
+            << c.name;
+    }
 }
 
 TEST(StartUp, CentringNeverGoesNegative) {

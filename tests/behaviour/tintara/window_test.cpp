@@ -195,5 +195,20 @@ TEST_F(PickerTest, ClosingTheWindowEndsTheEventLoop) {
     EXPECT_TRUE(app.Terminated());
 }
 
+// Another program destroying the main window ends the program as a close
+// does, also from inside an open dialog, whose loop then ends.
+TEST_F(PickerTest, TheMainWindowDestroyedByAnotherProgramEndsTheProgram) {
+    bool dialogWasOpen = false;
+    os.setModalDriver([&] {
+        dialogWasOpen = true;
+        os.destroyFromOutside(window->windowId());
+        return true;
+    });
+    clickOn(window->C1);
+    EXPECT_TRUE(dialogWasOpen);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_FALSE(mainWindow().visible);
+}
+
 }  // namespace
 }  // namespace tintara::testing

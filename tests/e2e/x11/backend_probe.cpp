@@ -247,7 +247,7 @@ private:
 
 int main(int argc, char** argv) {
     std::string whyNot;
-    std::unique_ptr<Platform> platform = createPlatform(whyNot);
+    std::unique_ptr<Platform> platform = createPlatform({}, whyNot);
     if (!platform) {
         std::cout << "no platform: " << whyNot << std::endl;
         return 2;

@@ -458,7 +458,7 @@ private:
 int main() {
     _setmode(_fileno(stdout), _O_BINARY);   // "\n" ends a line, as the test reads it
     std::string whyNot;
-    std::unique_ptr<Platform> os = createPlatform(whyNot);
+    std::unique_ptr<Platform> os = createPlatform({}, whyNot);
     if (!os) {
         say("error " + whyNot);
         return 1;

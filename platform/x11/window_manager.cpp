@@ -1,0 +1,261 @@
+// X11 backend: what the window manager does for our windows, and what we do
+// where it does not.
+//
+// Features: whether a window manager runs and what of EWMH it supports
+// (_NET_SUPPORTED), client messages to it, the frame insets of a window, the
+// frame learnt after the map, and windows kept on top without its help.
+//
+// Quirks: some window managers never answer _NET_REQUEST_FRAME_EXTENTS before
+// the map (fluxbox), some have no EWMH at all (twm), so the answer is awaited
+// only briefly; once the real frame is known (_NET_FRAME_EXTENTS, or the
+// reparenting frame's geometry where the window manager sets no extents) the
+// sink hears of it and places the window again. Without _NET_WM_STATE_ABOVE
+// support nothing keeps a window above later ones: it raises itself when it
+// becomes obscured, unless all that covers it is ours, override-redirect
+// (menus, tooltips) or itself marked above (another such window: no raise war).
+#include "platform/x11/x11_platform.hpp"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform::x11 {
+namespace {
+
+constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+// A window manager that answers at all does so within a millisecond or two.
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(40);
+
+// The atoms of a format-32 ATOM property; empty when there is none.
+std::vector<Atom> readAtoms(Display* display, Window xid, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(display, xid, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        atoms.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return atoms;
+}
+
+bool contains(const std::vector<Atom>& atoms, Atom atom) {
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+}  // namespace
+
+bool X11Platform::hasWindowManager() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, root_, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW,
+                       &type, &format, &count, &after, &data);
+    const bool present = type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return present;
+}
+
+bool X11Platform::windowManagerSupports(Atom hint) {
+    return hasWindowManager() && contains(readAtoms(display_, root_, atoms_._NET_SUPPORTED), hint);
+}
+
+bool X11Platform::windowManagerKeepsAbove() { return windowManagerSupports(atoms_._NET_WM_STATE_ABOVE); }
+
+void X11Platform::sendToRoot(Window xid, Atom type, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// data: action, first property, second property, source (1: application)
+void X11Platform::askAbove(const X11Window& w, bool above) {
+    sendToRoot(w.xid, atoms_._NET_WM_STATE,
+               {above ? kNetWmStateAdd : kNetWmStateRemove, static_cast<long>(atoms_._NET_WM_STATE_ABOVE), 0,
+                kSourceApplication, 0});
+}
+
+// ---- the frame
+
+std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display_, xid, atoms_._NET_FRAME_EXTENTS, 0, 4, False,
+                                          XA_CARDINAL, &type, &format, &count, &after, &data);
+    std::optional<Insets> insets;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);   // left, right, top, bottom
+        insets = Insets{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                        static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return insets;
+}
+
+// Until the window manager has told, the insets are a brief wait's answer (none
+// when it stays silent); learnFrame corrects them.
+Insets X11Platform::frameInsets(WindowId window) {
+    X11Window* w = find(window);
+    if (!w) return {};
+    if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
+    if (w->insets) return *w->insets;
+    w->insets = Insets{};
+    if (!windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return *w->insets;
+    sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+    while (!connectionLost_) {
+        if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count()))) break;
+    }
+    return *w->insets;
+}
+
+// Waits on the connection, not on a clock, for the window manager's answer.
+// Other events stay queued.
+bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
+    struct Wanted {
+        Window xid;
+        Atom property;
+    } wanted{xid, atoms_._NET_FRAME_EXTENTS};
+    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* want = reinterpret_cast<const Wanted*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == want->xid && e->xproperty.atom == want->property;
+    };
+    XEvent event;
+    if (XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted))) return true;
+    return pollReadable(timeoutMs);
+}
+
+// The child of the root that holds xid: the window manager's frame, or xid itself.
+Window X11Platform::topLevelOf(Window xid) {
+    for (Window current = xid;;) {
+        Window rootReturn = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, current, &rootReturn, &parent, &children, &count)) return current;
+        if (children) XFree(children);
+        if (parent == rootReturn || parent == None) return current;
+        current = parent;
+    }
+}
+
+// A top-level window's place on the root, its border included.
+std::optional<Rect> X11Platform::outerRectOf(Window topLevel) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display_, topLevel, &a)) return std::nullopt;
+    return Rect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
+// What the reparenting frame adds around the client area.
+std::optional<Insets> X11Platform::frameFromGeometry(WindowId window) {
+    const X11Window* w = find(window);
+    if (!w) return std::nullopt;
+    const std::optional<Rect> outer = outerRectOf(topLevelOf(w->xid));
+    if (!outer) return std::nullopt;
+    const Point client = clientOrigin(window);
+    return Insets{std::max(0, client.x - outer->left), std::max(0, client.y - outer->top),
+                  std::max(0, outer->right() - client.x - w->size.width),
+                  std::max(0, outer->bottom() - client.y - w->size.height)};
+}
+
+void X11Platform::learnFrame(WindowId window, Insets insets) {
+    X11Window* w = find(window);
+    if (!w || w->insets == insets) return;
+    w->insets = insets;
+    if (sink_) sink_->onFrameChanged(window);
+}
+
+void X11Platform::onPropertyChange(XEvent& e) {
+    if (e.xproperty.atom != atoms_._NET_FRAME_EXTENTS) return;
+    const WindowId id = idOf(e.xproperty.window);
+    if (id == 0) return;
+    if (const std::optional<Insets> reported = readFrameExtents(e.xproperty.window)) learnFrame(id, *reported);
+}
+
+// Where the window manager sets no extents, the frame it made is measured once mapped.
+void X11Platform::onMap(XEvent& e) {
+    const WindowId id = idOf(e.xmap.window);
+    if (id == 0 || windowManagerSupports(atoms_._NET_FRAME_EXTENTS)) return;
+    if (const std::optional<Insets> measured = frameFromGeometry(id)) learnFrame(id, *measured);
+}
+
+// ---- on top without the window manager
+
+void X11Platform::onVisibility(XEvent& e) {
+    const WindowId id = idOf(e.xvisibility.window);
+    X11Window* w = find(id);
+    if (!w || !w->topmost || !w->mapped || e.xvisibility.state == VisibilityUnobscured) return;
+    if (windowManagerKeepsAbove()) return;
+    if (coveredByOthers(*w)) XRaiseWindow(display_, w->xid);
+}
+
+// The window a client put on the screen inside a top-level: itself, or the
+// child that carries the ICCCM WM_STATE a window manager gives its clients.
+Window X11Platform::clientOf(Window topLevel) {
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window client = topLevel;
+    if (XQueryTree(display_, topLevel, &rootReturn, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && client == topLevel; ++i)
+            if (hasProperty(children[i], atoms_.WM_STATE)) client = children[i];
+    }
+    if (children) XFree(children);
+    return client;
+}
+
+bool X11Platform::hasProperty(Window xid, Atom property) {
+    int count = 0;
+    Atom* properties = XListProperties(display_, xid, &count);
+    const bool found = properties && std::find(properties, properties + count, property) != properties + count;
+    if (properties) XFree(properties);
+    return found;
+}
+
+// Whether a window above ours that overlaps it belongs to another program that
+// does not itself stay above.
+bool X11Platform::coveredByOthers(const X11Window& w) {
+    const Window mine = topLevelOf(w.xid);
+    const std::optional<Rect> mineRect = outerRectOf(mine);
+    Window rootReturn = None, parent = None;
+    Window* stack = nullptr;   // bottom to top
+    unsigned count = 0;
+    if (!mineRect || !XQueryTree(display_, root_, &rootReturn, &parent, &stack, &count)) return false;
+    bool covered = false;
+    bool above = false;
+    for (unsigned i = 0; i < count && !covered; ++i) {
+        if (stack[i] == mine) {
+            above = true;
+            continue;
+        }
+        if (!above) continue;
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, stack[i], &a) || a.map_state != IsViewable || a.override_redirect ||
+            a.c_class == InputOnly)
+            continue;
+        const Rect theirs{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+        if (!theirs.overlaps(*mineRect)) continue;
+        const Window client = clientOf(stack[i]);
+        covered = idOf(client) == 0 &&
+                  !contains(readAtoms(display_, client, atoms_._NET_WM_STATE), atoms_._NET_WM_STATE_ABOVE);
+    }
+    if (stack) XFree(stack);
+    return covered;
+}
+
+}  // namespace platform::x11
