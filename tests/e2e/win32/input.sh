@@ -7,13 +7,13 @@ source "$(dirname "$0")/wine.sh"
 wine_start "$1" || exit 1
 
 probe_cmd tool 344 127
-window=$(window_named "probe tool") || { echo "FAIL no tool window mapped" >&2; exit 1; }
+window=$(window_named "$PROBE_TITLE") || { echo "FAIL no tool window mapped" >&2; exit 1; }
 probe_cmd geometry 1
 read -r _ _ ox oy _ <<<"$(probe_reply geometry)"
-xdotool windowactivate --sync "$window" 2>/dev/null
+timeout "$XS_WAIT" xdotool windowactivate --sync "$window" 2>/dev/null
 
-# Waits for the next event line matching REGEX, at most 5 s.
-expect_event() { probe_wait_line 5 "$1"; }
+# Waits (bounded) for an event line matching REGEX.
+expect_event() { probe_wait_line "$XS_WAIT" "$1"; }
 
 xdotool mousemove $((ox + 30)) $((oy + 40))
 expect_event "^mouse move 1 client 30 40 "
@@ -58,10 +58,13 @@ probe_cmd enable 1 0
 expect_event '^capturelost 1$'
 check_eq "cancel mode (window disabled): lost" 2 "$(probe_count '^capturelost 1$')"
 
-# A disabled window gets no input.
+# A disabled window gets no input. Wine delivers input in order: once a move
+# onto the frame window's outline (window 2) has come, the click before it
+# would have too.
 presses=$(probe_count '^mouse press')
 xdotool mousemove $((ox + 50)) $((oy + 50)) click 1
-sleep 0.5
+xdotool mousemove 601 620
+expect_event '^mouse move 2 client 1 20 '
 check_eq "disabled: no press" "$presses" "$(probe_count '^mouse press')"
 probe_cmd enable 1 1
 
@@ -72,7 +75,7 @@ xdotool mousemove 700 10
 expect_event '^mouse leave 1 '
 check_match "leaving the window" '^mouse leave 1 client' "$(probe_reply "mouse leave")"
 
-xdotool windowactivate --sync "$window" 2>/dev/null
+timeout "$XS_WAIT" xdotool windowactivate --sync "$window" 2>/dev/null
 expect_event '^focus 1 in$'
 check_match "focus on activation" 'focus 1 in' "$(probe_reply focus)"
 for case in "ctrl+c|character c mods 2" "Tab|tab mods 0" "shift+Tab|tab mods 1" "a|character a mods 0" \
@@ -81,14 +84,17 @@ for case in "ctrl+c|character c mods 2" "Tab|tab mods 0" "shift+Tab|tab mods 1" 
     "Left|left mods 0" "Right|right mods 0" "Up|up mods 0" "Down|down mods 0" "alt+x|character x mods 4"; do
     keys=${case%%|*}
     event=${case#*|}
-    xdotool key --window "$window" "$keys"
+    xs_key "$window" "$keys"
     expect_event "^key 1 $event\$"
     check_eq "key $keys" "key 1 $event" "$(grep -E "^key 1 $event\$" "$PROBE_LOG" | tail -n 1)"
 done
 
-# A timer that stops itself from its own third tick ticks no more.
+# A timer that stops itself from its own third tick ticks no more, while a
+# second one ticks five times at the same interval.
 probe_cmd timer 40 3
-probe_wait_line 5 '^timer stopped$'
-sleep 0.3
-check_eq "self-stopping timer: three ticks" 3 "$(probe_count '^tick ')"
+probe_wait_line "$XS_WAIT" '^timer stopped$'
+probe_cmd timer 40 5
+timers_stopped() { (($(probe_count '^timer stopped$') == $1)); }
+xs_wait_for "$XS_WAIT" timers_stopped 2
+check_eq "self-stopping timer: three ticks" $((3 + 5)) "$(probe_count '^tick ')"
 checks_done
