@@ -47,7 +47,8 @@ move_pointer() {
 press_eyedropper
 move_pointer &
 mover=$!
-sleep "$warm_up"   # the soak's own durations: sampling held that long
+# The soak's own durations: sampling is held that long, memory read every 5 s.
+sleep "$warm_up"
 rss_start=$(rss_kib)
 resources_start=$(x_resources)
 rss_peak=$rss_start

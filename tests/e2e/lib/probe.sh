@@ -11,6 +11,8 @@
 #   probe_reply PREFIX          the last output line starting with PREFIX
 #   probe_count REGEX           number of output lines matching
 #   probe_count_above REGEX N   succeeds when more than N output lines match
+#   probe_after REGEX CMD...    run CMD, wait (bounded) for a new output line matching
+#                               REGEX and print it; prints nothing if none came
 #   probe_exit_status           wait (bounded) for it to end; its exit status
 #   probe_stop                  ask it to quit, then probe_exit_status
 #   probe_cleanup [STATUS]      kill it if it still runs; its logs shown when the test failed
@@ -58,6 +60,15 @@ probe_count() { grep -cE "$1" "$PROBE_LOG"; }
 
 probe_count_above() { (($(probe_count "$1") > $2)); }
 
+probe_after() {
+    local regex=$1 before
+    shift
+    before=$(probe_count "$regex")
+    "$@" >/dev/null 2>&1
+    xs_wait_for "$XS_WAIT" probe_count_above "$regex" "$before" || return 1
+    grep -E "$regex" "$PROBE_LOG" | tail -n 1
+}
+
 probe_exit_status() {
     local status=0
     [[ -n "$PROBE_PID" ]] || return 0
@@ -83,6 +94,9 @@ probe_cleanup() {
         tail -n 20 "$PROBE_DIR/err.log"
     fi >&2
     exec 3>&- 2>/dev/null
-    [[ -n "$PROBE_PID" ]] && kill -9 "$PROBE_PID" 2>/dev/null
+    if [[ -n "$PROBE_PID" ]]; then
+        kill -9 "$PROBE_PID" 2>/dev/null
+        wait "$PROBE_PID" 2>/dev/null
+    fi
     rm -rf "$PROBE_DIR"
 }

@@ -18,7 +18,7 @@ export WINEDEBUG=-all WINEPREFIX=$PROBE_DIR/prefix
 # The prefix goes with the probe's folder: the wineserver is stopped first.
 wine_cleanup() {
     local status=$?
-    [[ -n "$PROBE_PID" ]] && kill -9 "$PROBE_PID" 2>/dev/null
+    [[ -n "$PROBE_PID" ]] && { kill -9 "$PROBE_PID"; wait "$PROBE_PID"; PROBE_PID=; } 2>/dev/null
     timeout 10 /usr/lib/wine/wineserver -k 2>/dev/null
     probe_cleanup "$status"
     xs_stop

@@ -18,18 +18,9 @@ check_eq "focus reaches the window" "focus 1 in" "$(probe_reply 'focus 1 in')"
 probe_cmd geometry 1
 read -r _ _ ox oy _ <<<"$(probe_reply geometry)"
 
-# Runs CMD, then waits (bounded) for a new output line matching REGEX and prints it.
-after() {
-    local regex=$1 before
-    shift
-    before=$(probe_count "$regex")
-    "$@" >/dev/null 2>&1
-    xs_wait_for "$XS_WAIT" bash -c "(( \$(grep -cE '$regex' '$PROBE_LOG') > $before ))"
-    last_matching "$regex"
-}
 last_matching() { grep -E "$1" "$PROBE_LOG" | tail -n 1; }
 
-after '^mouse move' xdotool mousemove $((ox + 10)) $((oy + 10)) >/dev/null
+probe_after '^mouse move' xdotool mousemove $((ox + 10)) $((oy + 10)) >/dev/null
 check_eq "motion in client and screen coordinates" \
     "mouse move 1 client 10 10 screen $((ox + 10)) $((oy + 10)) state 0" "$(last_matching '^mouse move')"
 
@@ -37,7 +28,7 @@ check_eq "motion in client and screen coordinates" \
 while read -r button modifier name pressed released; do
     keys=()
     [[ $modifier != - ]] && keys=(keydown "$modifier")
-    after '^mouse release' xdotool "${keys[@]}" click "$button" >/dev/null
+    probe_after '^mouse release' xdotool "${keys[@]}" click "$button" >/dev/null
     [[ $modifier != - ]] && xdotool keyup "$modifier"
     check_match "button $button ($modifier) press" "^mouse press 1 $name .* state $pressed\$" "$(last_matching '^mouse press')"
     check_match "button $button ($modifier) release" "^mouse release 1 $name .* state $released\$" "$(last_matching '^mouse release')"
@@ -56,7 +47,7 @@ check_eq "the wheel sends no button events" "$presses" "$(probe_count '^mouse pr
 
 # key chord | expected key event
 while read -r key expected; do
-    check_eq "key $key" "key 1 $expected" "$(after '^key' xs_press "$key")"
+    check_eq "key $key" "key 1 $expected" "$(probe_after '^key' xs_press "$key")"
 done <<'CASES'
 Tab tab mods 0
 shift+Tab tab mods 1
@@ -79,17 +70,17 @@ Next pagedown mods 0
 F5 other mods 0
 CASES
 
-check_match "leaving the window" "^mouse leave" "$(after '^mouse leave' xdotool mousemove 5 5)"
+check_match "leaving the window" "^mouse leave" "$(probe_after '^mouse leave' xdotool mousemove 5 5)"
 
-after '^mouse move' xdotool mousemove $((ox + 20)) $((oy + 20)) >/dev/null
-after '^mouse press' xdotool mousedown 1 >/dev/null
+probe_after '^mouse move' xdotool mousemove $((ox + 20)) $((oy + 20)) >/dev/null
+probe_after '^mouse press' xdotool mousedown 1 >/dev/null
 probe_cmd capture 1
 check_eq "captured motion outside, held button" \
-    "mouse move 1 client $((50 - ox)) $((50 - oy)) screen 50 50 state 8" "$(after '^mouse move' xdotool mousemove 50 50)"
+    "mouse move 1 client $((50 - ox)) $((50 - oy)) screen 50 50 state 8" "$(probe_after '^mouse move' xdotool mousemove 50 50)"
 check_eq "release outside is delivered to the capturing window" \
-    "mouse release 1 left client $((50 - ox)) $((50 - oy)) screen 50 50 state 0" "$(after '^mouse release' xdotool mouseup 1)"
+    "mouse release 1 left client $((50 - ox)) $((50 - oy)) screen 50 50 state 0" "$(probe_after '^mouse release' xdotool mouseup 1)"
 check_eq "capture outlives the release" \
-    "mouse move 1 client $((60 - ox)) $((60 - oy)) screen 60 60 state 0" "$(after '^mouse move' xdotool mousemove 60 60)"
+    "mouse move 1 client $((60 - ox)) $((60 - oy)) screen 60 60 state 0" "$(probe_after '^mouse move' xdotool mousemove 60 60)"
 probe_cmd release
 xdotool mousemove 70 70
 probe_cmd pos
@@ -115,7 +106,7 @@ probe_cmd pos
 check_eq "a disabled window ignores buttons" "$presses" "$(probe_count '^mouse press')"
 check_eq "a disabled window ignores keys" "$keys" "$(probe_count '^key')"
 probe_cmd enable 1 1
-check_match "enabled again, it gets buttons" "^mouse release 1 left" "$(after '^mouse release' xdotool click 1)"
+check_match "enabled again, it gets buttons" "^mouse release 1 left" "$(probe_after '^mouse release' xdotool click 1)"
 
 probe_stop
 check_eq "exits cleanly" 0 $?
