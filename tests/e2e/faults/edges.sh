@@ -49,11 +49,11 @@ expected_map() {
 sample_block_at() {
     press_eyedropper
     xdotool mousemove "$1" "$2"
-    xs_wait_for $WAIT magnifier_map_is "$(expected_map "$1" "$2")"
+    xs_wait_for $XS_WAIT magnifier_map_is "$(expected_map "$1" "$2")"
     xdotool mouseup 1
-    xs_wait_for $WAIT eyedropper_shown
+    xs_wait_for $XS_WAIT eyedropper_shown
 }
-click_cell() { xdotool mousemove $((cx + 59 + 10 * $1 - 5)) $((cy + 22 + 10 * $2 - 5)) click 1; sleep 0.6; }
+click_cell() { picker_press mousemove $((cx + 59 + 10 * $1 - 5)) $((cy + 22 + 10 * $2 - 5)) click 1; }
 
 # where | x | y
 while read -r name x y; do
@@ -76,14 +76,16 @@ CASES
 
 sample_block_at 0 0
 copy_html
-check "$geometry, the colour taken at the top-left corner is black" xs_wait_for $WAIT clipboard_is "#000000"
+check "$geometry, the colour taken at the top-left corner is black" xs_wait_for $XS_WAIT clipboard_is "#000000"
 sample_block_at $((W - 1)) $((H - 1))
 copy_html
-check "$geometry, at the bottom-right corner cell (1, 1) is on the screen" xs_wait_for $WAIT clipboard_is "#$ROOT_RGB"
+check "$geometry, at the bottom-right corner cell (1, 1) is on the screen" xs_wait_for $XS_WAIT clipboard_is "#$ROOT_RGB"
 click_cell 6 6
 copy_html
-check "$geometry, and cell (6, 6) off it is black" xs_wait_for $WAIT clipboard_is "#000000"
+check "$geometry, and cell (6, 6) off it is black" xs_wait_for $XS_WAIT clipboard_is "#000000"
 click_cell 1 1
+copy_html
+check "$geometry, and cell (1, 1) on it is the root's colour" xs_wait_for $XS_WAIT clipboard_is "#$ROOT_RGB"
 
 stop_recording
 check_eq "$geometry, no X error reached the program" 0 "$X_ERRORS"

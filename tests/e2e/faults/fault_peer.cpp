@@ -2,7 +2,9 @@
 // or maps an override-redirect window while the program runs, or watches,
 // through the RECORD extension, for X errors the server sends the program.
 // It prints one line saying what the server answered, holds what it took
-// until its standard input closes, then lets go and exits.
+// until its standard input closes, then lets go and exits. While it holds the
+// pointer, the presses and releases that come to it instead of the program
+// are printed: "press BUTTON", "release BUTTON".
 //
 // Usage: fault_peer grab-pointer | grab-keyboard
 //        fault_peer grab-pointer-when-free MILLISECONDS   ("waiting", then the result)
@@ -19,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -51,7 +52,7 @@ void grabPointerWhenFree(Display* display, int limitMs) {
     std::fflush(stdout);
     while (result == AlreadyGrabbed &&
            std::chrono::steady_clock::now() - start < std::chrono::milliseconds(limitMs)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));   // the polling interval
         result = grabPointer(display);
     }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -121,6 +122,23 @@ void recordErrors(Display* control, XID clientResource) {
     XCloseDisplay(data);
 }
 
+void holdUntilInputCloses(Display* display) {
+    pollfd fds[2] = {{0, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+    char buffer[256];
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ButtonPress || event.type == ButtonRelease) {
+                std::printf("%s %u\n", event.type == ButtonPress ? "press" : "release", event.xbutton.button);
+                std::fflush(stdout);
+            }
+        }
+        if (poll(fds, 2, -1) < 0) return;
+        if ((fds[0].revents & (POLLIN | POLLHUP)) && read(0, buffer, sizeof buffer) <= 0) return;
+    }
+}
+
 bool runAction(Display* display, int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
     if (action == "grab-pointer") {
@@ -156,9 +174,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::fflush(stdout);
-    // What was taken is held until the test closes our input.
-    for (std::string line; std::getline(std::cin, line);) {
-    }
+    holdUntilInputCloses(display);
     XUngrabPointer(display, CurrentTime);
     XUngrabKeyboard(display, CurrentTime);
     XCloseDisplay(display);

@@ -2,7 +2,7 @@
 # eyedropper driven with xdotool and read back from the screen, and fault_peer,
 # another X client, started and stopped by name. Needs lib/xsession.sh and
 # lib/check.sh (sourced first); sources lib/picker.sh for the picker's controls
-# (copy_html, clipboard_is, ...).
+# (copy_html, clipboard_is, press_eyedropper, magnifier_is, ...).
 #
 #   faults_session PROGRAM PEER      xs_start (XS_SCREEN applies), root painted ROOT_RGB,
 #                                    the program started: PID, WINDOW, cx, cy; its X
@@ -14,14 +14,9 @@
 #   peer_stop NAME                   close its input: it lets go and exits
 #   stop_recording                   stop the recorder; X_ERRORS: the number of X errors
 #                                    sent to the program since it started (or "unknown")
-#   press_eyedropper                 left press on the eyedropper image, held; waits
-#                                    (bounded) until sampling shows
-#   eyedropper_shown / _hidden       whether the eyedropper image is shown (not sampling)
-#   magnifier_cell COL ROW           the colour of a magnifier cell (1..6) on the screen
-#   magnifier_is RRGGBB              succeeds when cell (3, 3) shows RRGGBB
 #   expand                           shows the copy buttons ("<<") and waits for them
 #   program_stderr                   what the program wrote to standard error
-#   close_program                    Alt+F4, then wait_program_end $WAIT
+#   close_program                    Alt+F4, then wait_program_end $XS_WAIT
 #   wait_program_end SECONDS         wait for the program to end; PROGRAM_STATUS: its exit
 #                                    status (124: still running)
 #
@@ -31,9 +26,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/picker.sh"
 
 ROOT_RGB=12AB34
-# Waits for what must happen are long: they cost only when it does not, and
-# parallel tests on a small machine slow the sanitizer build down.
-WAIT=10
 FAULTS_DIR=$(mktemp -d)
 FAULT_PEER=
 PROGRAM=
@@ -42,13 +34,6 @@ WINDOW=
 cx=
 cy=
 declare -A PEER_PID PEER_FD
-
-# The eyedropper image lies at (7, 37), the magnifier at (59, 22) with 10x10
-# cells; this pixel of the image is one of its blue ones, covered by the grey
-# box behind it while sampling.
-EYEDROPPER_X=15
-EYEDROPPER_Y=45
-EYEDROPPER_RGB=6080C0
 
 faults_session() {
     PROGRAM=$1
@@ -63,9 +48,9 @@ faults_session() {
 faults_start_program() {
     "$PROGRAM" >"$FAULTS_DIR/program.out" 2>"$FAULTS_DIR/program.err" &
     PID=$!
-    WINDOW=$(xs_window_of_pid "$PID" 20) || return 1
+    WINDOW=$(xs_window_of_pid "$PID") || return 1
     read -r cx cy _ _ <<<"$(xs_client_geometry "$WINDOW")"
-    xs_wait_for $WAIT eyedropper_shown || { xs_fail "the eyedropper image is not shown"; return 1; }
+    xs_wait_for $XS_WAIT eyedropper_shown || { xs_fail "the eyedropper image is not shown"; return 1; }
     peer_start recorder record-errors "$WINDOW"
 }
 
@@ -85,7 +70,7 @@ peer_start() {
     PEER_PID[$name]=$!
     exec {fd}>"$FAULTS_DIR/$name.in"
     PEER_FD[$name]=$fd
-    xs_wait_for $WAIT test -s "$FAULTS_DIR/$name.out"
+    xs_wait_for $XS_WAIT test -s "$FAULTS_DIR/$name.out"
 }
 
 peer_line() { tail -n 1 "$FAULTS_DIR/$1.out" 2>/dev/null; }
@@ -97,7 +82,7 @@ peer_stop() {
     local name=$1
     [[ -n "${PEER_FD[$name]:-}" ]] || return 0
     eval "exec ${PEER_FD[$name]}>&-"
-    xs_wait_for $WAIT bash -c "! kill -0 ${PEER_PID[$name]}" || kill -9 "${PEER_PID[$name]}" 2>/dev/null
+    xs_wait_for $XS_WAIT bash -c "! kill -0 ${PEER_PID[$name]}" || kill -9 "${PEER_PID[$name]}" 2>/dev/null
     wait "${PEER_PID[$name]}" 2>/dev/null
     unset "PEER_FD[$name]" "PEER_PID[$name]"
 }
@@ -109,31 +94,17 @@ stop_recording() {
     grep '^x-error' "$FAULTS_DIR/recorder.out" >&2
 }
 
-press_eyedropper() {
-    local ex ey
-    read -r ex ey <<<"$PICKER_EYEDROPPER"
-    xdotool mousemove $((cx + ex)) $((cy + ey)) mousedown 1
-    xs_wait_for $WAIT eyedropper_hidden
-}
-
-eyedropper_shown() { xs_pixel_is $((cx + EYEDROPPER_X)) $((cy + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }
-eyedropper_hidden() { ! eyedropper_shown; }
-
-magnifier_cell() { xs_pixel $((cx + 59 + 10 * ($1 - 1) + 5)) $((cy + 22 + 10 * ($2 - 1) + 5)); }
-
-magnifier_is() { [[ "$(magnifier_cell 3 3)" == "$1" ]]; }
-
 expand() {
     toggle_expanded
-    xs_wait_for $WAIT bash -c "[[ \$(xwininfo -id $WINDOW | awk '/Height:/{print \$NF}') == 247 ]]" ||
+    xs_wait_for $XS_WAIT bash -c "[[ \$(xwininfo -id $WINDOW | awk '/Height:/{print \$NF}') == 247 ]]" ||
         xs_fail "the window did not expand"
 }
 
 program_stderr() { cat "$FAULTS_DIR/program.err"; }
 
 close_program() {
-    xdotool windowactivate --sync "$WINDOW" key alt+F4 >/dev/null 2>&1
-    wait_program_end $WAIT
+    xs_key "$WINDOW" alt+F4
+    wait_program_end $XS_WAIT
 }
 
 wait_program_end() {

@@ -30,37 +30,38 @@ over_root() { xdotool mousemove 300 300; }
 sample_patch_then_root() {
     press_eyedropper
     over_patch
-    xs_wait_for $WAIT magnifier_is "$PATCH_RGB" || return 1
+    xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB" || return 1
     over_root
-    xs_wait_for $WAIT magnifier_is "$ROOT_RGB"
+    xs_wait_for $XS_WAIT magnifier_is "$ROOT_RGB"
 }
 release() {
     xdotool mouseup 1
-    xs_wait_for $WAIT eyedropper_shown
+    xs_wait_for $XS_WAIT eyedropper_shown
 }
 
 press_eyedropper
 over_patch
-check "sampling shows the patch" xs_wait_for $WAIT magnifier_is "$PATCH_RGB"
+check "sampling shows the patch" xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB"
 peer_start grab grab-pointer
 check_eq "another client cannot grab the pointer while we sample" "grab-pointer AlreadyGrabbed" "$(peer_line grab)"
 over_root
-check "sampling goes on after the refused grab" xs_wait_for $WAIT magnifier_is "$ROOT_RGB"
+check "sampling goes on after the refused grab" xs_wait_for $XS_WAIT magnifier_is "$ROOT_RGB"
 check "our release still ends sampling" release
 peer_stop grab
 
 press_eyedropper
 over_patch
-xs_wait_for $WAIT magnifier_is "$PATCH_RGB"
-peer_start waiter grab-pointer-when-free 10000
+xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB"
+peer_start waiter grab-pointer-when-free 60000
 check_eq "a waiting client is refused while we sample" "grab-pointer waiting" "$(peer_line waiter)"
 check "the release ends sampling with a client waiting" release
 check "the waiting client gets the pointer right after our release" \
     peer_wait_line waiter 3 '^grab-pointer Success'
-xdotool mousemove $((cx + 20)) $((cy + 50)) mousedown 1
+read -r ex ey <<<"$PICKER_EYEDROPPER"
+picker_press mousemove $((cx + ex)) $((cy + ey)) mousedown 1
 over_root
-sleep 0.6
-check "a press while it holds the pointer does not sample" eyedropper_shown
+check "a press while it holds the pointer goes to it" peer_wait_line waiter "$XS_WAIT" '^press 1$'
+check "and does not sample" eyedropper_shown
 check_eq "nor changes the colour" "$PATCH_RGB" "$(magnifier_cell 3 3)"
 xdotool mouseup 1
 peer_stop waiter
@@ -69,40 +70,40 @@ release
 
 press_eyedropper
 over_root
-xs_wait_for $WAIT magnifier_is "$ROOT_RGB"
+xs_wait_for $XS_WAIT magnifier_is "$ROOT_RGB"
 peer_start popup patch 280 280 50 50 0000FF
-check "an override-redirect window under the pointer is sampled" xs_wait_for $WAIT magnifier_is 0000FF
+check "an override-redirect window under the pointer is sampled" xs_wait_for $XS_WAIT magnifier_is 0000FF
 check "and sampling ends at the release" release
 peer_stop popup
 
 press_eyedropper
 over_patch
-xs_wait_for $WAIT magnifier_is "$PATCH_RGB"
+xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB"
 peer_start keyboard grab-keyboard
 check_eq "another client grabs the keyboard while we sample" "grab-keyboard Success" "$(peer_line keyboard)"
-check "the keyboard grab ends sampling" xs_wait_for $WAIT eyedropper_shown
+check "the keyboard grab ends sampling" xs_wait_for $XS_WAIT eyedropper_shown
 over_root
-sleep 0.6
+sleep 1   # ten ticks of the sampling timer (100 ms): a sampling that went on would show the root
 check_eq "the magnifier stops following the pointer" "$PATCH_RGB" "$(magnifier_cell 3 3)"
 peer_start grab grab-pointer
 check_eq "the pointer is released for others" "grab-pointer Success" "$(peer_line grab)"
 peer_stop grab
 xdotool mouseup 1
 copy_html
-check "the colour is the last one sampled" xs_wait_for $WAIT clipboard_is "#$PATCH_RGB"
+check "the colour is the last one sampled" xs_wait_for $XS_WAIT clipboard_is "#$PATCH_RGB"
 check "a later press samples again, the keyboard still grabbed" sample_patch_then_root
 check "and its release ends sampling" release
 peer_stop keyboard
 
 press_eyedropper
 over_patch
-xs_wait_for $WAIT magnifier_is "$PATCH_RGB"
+xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB"
 xdotool windowminimize "$WINDOW"
-check "minimised while sampling" xs_wait_for $WAIT bash -c "xwininfo -id $WINDOW | grep -q IsUnMapped"
+check "minimised while sampling" xs_wait_for $XS_WAIT bash -c "xwininfo -id $WINDOW | grep -q IsUnMapped"
 over_root
 xdotool mouseup 1
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
-check "shown again, the eyedropper is idle" xs_wait_for $WAIT eyedropper_shown
+timeout "$XS_WAIT" xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1
+check "shown again, the eyedropper is idle" xs_wait_for $XS_WAIT eyedropper_shown
 check_eq "with the colour last sampled" "$PATCH_RGB" "$(magnifier_cell 3 3)"
 check "a press after that samples again" sample_patch_then_root
 release

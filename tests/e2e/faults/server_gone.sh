@@ -17,11 +17,11 @@ while_idle() { :; }
 while_sampling() {
     press_eyedropper
     xdotool mousemove 100 100
-    xs_wait_for $WAIT magnifier_is "$ROOT_RGB"
+    xs_wait_for $XS_WAIT magnifier_is "$ROOT_RGB"
 }
 while_choosing() {
     open_colour_dialog
-    xs_window_named Farbe 10 >/dev/null
+    xs_window_named Farbe >/dev/null
 }
 stop_server() {
     kill "$XS_XVFB_PID"
@@ -36,8 +36,8 @@ while read -r state ending; do
     "$state"
     "$ending"
     pid=$PID
-    wait_program_end $WAIT
-    check_eq "$state, $ending: the program ends within $WAIT s with exit code 1" 1 "$PROGRAM_STATUS"
+    wait_program_end $XS_WAIT
+    check_eq "$state, $ending: the program ends within $XS_WAIT s with exit code 1" 1 "$PROGRAM_STATUS"
     check_match "$state, $ending: it says why, and nothing else" "$LOST_MESSAGE" "$(program_stderr)"
     [[ "$ending" == kill_our_client ]] &&
         check "$state, $ending: its windows are gone" bash -c "[[ -z \$(xdotool search --pid $pid) ]]"

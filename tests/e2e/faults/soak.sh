@@ -40,13 +40,14 @@ move_pointer() {
     while [[ ! -e "$FAULTS_DIR/stop" ]]; do
         xdotool mousemove $((60 + (i * 37) % 500)) $((60 + (i * 23) % 400))
         i=$((i + 1))
-        sleep 0.03
+        sleep 0.03   # the pace of the pointer: about three moves a sampling tick
     done
 }
 
 press_eyedropper
 move_pointer &
 mover=$!
+# The soak's own durations: sampling is held that long, memory read every 5 s.
 sleep "$warm_up"
 rss_start=$(rss_kib)
 resources_start=$(x_resources)
@@ -68,9 +69,9 @@ check "resident memory stays flat after the warm-up (within $allowed_growth_kib 
     test $((rss_peak - rss_start)) -le "$allowed_growth_kib"
 
 xdotool mousemove 120 120
-check "still sampling at the end" xs_wait_for $WAIT magnifier_is "$PATCH_RGB"
+check "still sampling at the end" xs_wait_for $XS_WAIT magnifier_is "$PATCH_RGB"
 xdotool mouseup 1
-check "the release ends sampling" xs_wait_for $WAIT eyedropper_shown
+check "the release ends sampling" xs_wait_for $XS_WAIT eyedropper_shown
 peer_stop patch
 stop_recording
 check_eq "no X error reached the program" 0 "$X_ERRORS"

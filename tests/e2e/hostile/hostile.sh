@@ -31,12 +31,12 @@ height_is() { [[ $(xwininfo -id "$w" | awk '/Height:/{print $NF}') == "$1" ]]; }
 start_and_copy() {
     "$program" 2>"$work/stderr" &
     pid=$!
-    w=$(xs_window_of_pid "$pid" 20) || return 1
+    w=$(xs_window_of_pid "$pid") || return 1
     read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
     toggle_expanded
-    xs_wait_for 3 height_is 247 || return 1
+    xs_wait_for "$XS_WAIT" height_is 247 || return 1
     copy_html
-    xs_wait_for 3 clipboard_is "#FFFFFF"
+    xs_wait_for "$XS_WAIT" clipboard_is "#FFFFFF"
 }
 
 still_serving() {
@@ -44,15 +44,16 @@ still_serving() {
     check_eq "$1: xclip still reads the colour" "#FFFFFF" "$(clipboard)"
 }
 
-# Alt+F4, then the exit code and the X errors on stderr; sets closing_took (seconds).
+# Alt+F4, then the exit code and the X errors on stderr; sets closing_took (milliseconds).
 close_program() {
-    local start=$SECONDS status=124
-    xdotool windowactivate --sync "$w" key alt+F4
-    for _ in $(seq 200); do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
-        sleep 0.05
-    done
-    closing_took=$((SECONDS - start))
+    local start status=124
+    start=$(date +%s%3N)
+    xs_key "$w" alt+F4
+    if xs_wait_for "$XS_WAIT" bash -c "! kill -0 $pid"; then
+        wait "$pid"
+        status=$?
+    fi
+    closing_took=$(($(date +%s%3N) - start))
     pid=
     check_eq "$1: Alt+F4 ends the program with exit code 0" 0 "$status"
     check_eq "$1: no X error on stderr" "" "$(grep -E 'X Error|XIO|Bad[A-Z][a-zA-Z]+' "$work/stderr")"
@@ -97,13 +98,14 @@ check_eq "forged requests naming no requestor" "not answered" "$("$peer" no-requ
 still_serving "no requestor"
 
 close_program "after the hostile requests"
+plain_closing_took=$closing_took
 check_eq "after the exit nobody owns the clipboard and requests are refused" "owner none
 refused" "$("$peer" after-exit)"
 
 # A clipboard manager takes the text at the exit and serves it afterwards.
-"$peer" manager 60 >"$work/manager" &
+"$peer" manager 300 >"$work/manager" &
 manager_pid=$!
-xs_wait_for 5 grep -qx ready "$work/manager" || echo "FAIL the clipboard manager did not start" >&2
+xs_wait_for "$XS_WAIT" grep -qx ready "$work/manager" || echo "FAIL the clipboard manager did not start" >&2
 start_and_copy || { echo "FAIL the program did not start and copy" >&2; exit 1; }
 close_program "with a clipboard manager"
 check "the clipboard manager saved the colour" grep -qx "saved #FFFFFF" "$work/manager"
@@ -111,11 +113,13 @@ check_eq "after the exit the clipboard manager serves the colour" "#FFFFFF" "$(c
 kill "$manager_pid"
 wait "$manager_pid" 2>/dev/null
 
-# A clipboard manager that never answers holds the exit up by the hand-over limit only.
-"$peer" silent-manager 60 >"$work/manager" &
+# A clipboard manager that never answers holds the exit up by the hand-over
+# limit (2 s) only: compared with the plain close above, which a loaded
+# machine slows down as much.
+"$peer" silent-manager 300 >"$work/manager" &
 manager_pid=$!
-xs_wait_for 5 grep -qx ready "$work/manager" || echo "FAIL the silent clipboard manager did not start" >&2
+xs_wait_for "$XS_WAIT" grep -qx ready "$work/manager" || echo "FAIL the silent clipboard manager did not start" >&2
 start_and_copy || { echo "FAIL the program did not start and copy" >&2; exit 1; }
 close_program "with a silent clipboard manager"
-check "a silent clipboard manager delays the exit by at most 4 s" test "$closing_took" -le 4
+check "a silent clipboard manager delays the exit by at most 4 s" test "$closing_took" -le $((plain_closing_took + 4000))
 checks_done

@@ -33,7 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kAnswerLimit{3000};
+// Long, for a loaded machine: it costs only when an answer that must come does not.
+constexpr milliseconds kAnswerLimit{30000};
 
 Display* g_display = nullptr;
 Window g_window = None;   // the peer's requestor window
@@ -58,7 +59,7 @@ std::optional<XEvent> awaitEvent(Window window, int type, milliseconds limit) {
     XEvent e;
     while (!XCheckTypedWindowEvent(g_display, window, type, &e)) {
         if (Clock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(milliseconds(5));
+        std::this_thread::sleep_for(milliseconds(5));   // the polling interval
     }
     return e;
 }
@@ -69,6 +70,10 @@ std::optional<XSelectionEvent> convert(Window requestor, Atom target, Atom prope
     if (!e) return std::nullopt;
     return e->xselection;
 }
+
+// A request of the peer's own after what the owner was sent: the owner handles
+// its events in order, so once this is answered it has handled all before it.
+bool ownerCaughtUp() { return convert(g_window, atom("UTF8_STRING"), atom("HOSTILE_SENTINEL")).has_value(); }
 
 struct Property {
     Atom type = None;
@@ -220,8 +225,8 @@ void vanishing() {
         XUngrabServer(g_display);
         XSync(g_display, False);
     }
-    std::this_thread::sleep_for(milliseconds(500));
-    say(std::to_string(kRequestors) + " requestors destroyed before the answer");
+    say(std::to_string(kRequestors) + " requestors destroyed before the answer" +
+        (ownerCaughtUp() ? "" : ", and no answer after them"));
 }
 
 void forgedClear() {
@@ -233,13 +238,14 @@ void forgedClear() {
     e.xselectionclear.time = CurrentTime;
     XSendEvent(g_display, owner, False, NoEventMask, &e);
     XSync(g_display, False);
-    std::this_thread::sleep_for(milliseconds(300));
+    if (!ownerCaughtUp()) say("no answer after the forged clear");
     say(std::string("owner ") + (XGetSelectionOwner(g_display, atom("CLIPBOARD")) == owner ? "unchanged" : "changed"));
 }
 
 // Forged requests naming no requestor: None, which XSendEvent reads as the window
 // under the pointer, and InputFocus. Both are the peer's own mapped window here,
-// so an answer sent anyway would come back to the peer.
+// so an answer sent anyway would come back to the peer, before the answer to a
+// request of its own made after them.
 void noRequestor() {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -262,14 +268,22 @@ void noRequestor() {
         r.time = CurrentTime;
         XSendEvent(g_display, owner, False, NoEventMask, &e);
     }
+    XConvertSelection(g_display, atom("CLIPBOARD"), atom("UTF8_STRING"), atom("HOSTILE_SENTINEL"), g_window,
+                      CurrentTime);
     XSync(g_display, False);
     int answers = 0;
-    for (const auto deadline = Clock::now() + milliseconds(1000); Clock::now() < deadline;) {
+    bool caughtUp = false;
+    for (const auto deadline = Clock::now() + kAnswerLimit; !caughtUp && Clock::now() < deadline;) {
         XEvent e;
-        if (XCheckTypedEvent(g_display, SelectionNotify, &e)) ++answers;
-        else std::this_thread::sleep_for(milliseconds(5));
+        if (!XCheckTypedEvent(g_display, SelectionNotify, &e))
+            std::this_thread::sleep_for(milliseconds(5));   // the polling interval
+        else if (e.xselection.requestor == g_window)
+            caughtUp = true;
+        else
+            ++answers;
     }
     XDestroyWindow(g_display, bait);
+    if (!caughtUp) say("no answer to a request after them");
     say(answers == 0 ? "not answered" : std::to_string(answers) + " answers came back");
 }
 
@@ -309,7 +323,7 @@ void manager(milliseconds limit) {
     while (Clock::now() < deadline) {
         XEvent e;
         if (!XCheckTypedEvent(g_display, SelectionRequest, &e)) {
-            std::this_thread::sleep_for(milliseconds(5));
+            std::this_thread::sleep_for(milliseconds(5));   // the polling interval
             continue;
         }
         const XSelectionRequestEvent& request = e.xselectionrequest;
@@ -344,7 +358,7 @@ void silentManager(milliseconds limit) {
     while (Clock::now() < deadline) {
         XEvent e;
         while (XPending(g_display) > 0) XNextEvent(g_display, &e);
-        std::this_thread::sleep_for(milliseconds(20));
+        std::this_thread::sleep_for(milliseconds(20));   // reads and drops, never answers
     }
 }
 

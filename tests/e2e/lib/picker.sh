@@ -1,46 +1,90 @@
 # The picker's controls, for tests that drive the real program through
-# xdotool. Source it from bash; set cx and cy to the client area's top-left on
-# the screen first.
+# xdotool. Source it from bash after lib/xsession.sh; set cx and cy to the
+# client area's top-left on the screen first. Nothing here sleeps for an
+# effect: each caller waits for the one it needs.
 #
-#   click_at X Y              click at client coordinates, then pause (no double click)
-#   drag X1 Y1 X2 Y2 HOLD     left-button drag between screen points, held HOLD s at the end
-#   sample_at X Y HOLD        the eyedropper taken to screen point X Y
+#   click_at X Y              left click at client coordinates
+#   drag X1 Y1 X2 Y2          left-button drag between screen points
+#   press_eyedropper          left press on the eyedropper image, held; waits
+#                             (bounded) until sampling shows
+#   sample_at X Y RRGGBB      the eyedropper taken to screen point X Y, held until the
+#                             magnifier shows RRGGBB there, released; fails if it does not
+#   eyedropper_shown / _hidden  whether the eyedropper image is shown (not sampling)
+#   magnifier_cell COL ROW    the colour of a magnifier cell (1..6) on the screen
+#   magnifier_is RRGGBB       succeeds when cell (3, 3) shows RRGGBB
 #   palette_drag X1 Y1 X2 Y2  a drag between two points of the palette's own coordinates
 #   clipboard                 the CLIPBOARD's text
 #   clipboard_is TEXT         succeeds when the CLIPBOARD holds TEXT
+#   clipboard_matches REGEX   succeeds when the CLIPBOARD's text matches REGEX
 #   copy_html, copy_hex       the two copy buttons (on the expanded window)
 #   toggle_on_top, toggle_expanded, open_colour_dialog
 
 PICKER_EYEDROPPER="20 50"
 PICKER_PALETTE_ORIGIN="216 4"
+# The eyedropper image lies at (7, 37), the magnifier at (59, 22) with 10x10
+# cells; this pixel of the image is one of its blue ones, covered by the grey
+# box behind it while sampling.
+EYEDROPPER_X=15
+EYEDROPPER_Y=45
+EYEDROPPER_RGB=6080C0
 
-click_at() {
-    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
-    sleep 0.6
+# Two presses of one button within vcl's double-click time (500 ms, by the
+# server's event times) make a double click. A press is made only once that
+# time has passed since the last one: xdotool has returned by then, so the
+# server has stamped it. The interval itself is the condition here.
+PICKER_DOUBLE_CLICK_MS=500
+PICKER_LAST_PRESS_MS=0
+
+picker_now_ms() { date +%s%3N; }
+
+picker_press() {
+    local left=$((PICKER_LAST_PRESS_MS + PICKER_DOUBLE_CLICK_MS + 50 - $(picker_now_ms)))
+    ((left > 0)) && sleep "$((left / 1000)).$(printf %03d $((left % 1000)))"
+    xdotool "$@"
+    PICKER_LAST_PRESS_MS=$(picker_now_ms)
 }
 
+click_at() { picker_press mousemove $((cx + $1)) $((cy + $2)) click 1; }
+
+# Events reach the program in order, so the release follows the motion.
 drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.2
-    xdotool mousemove "$3" "$4"
-    sleep "$5"
-    xdotool mouseup 1
+    picker_press mousemove "$1" "$2" mousedown 1
+    xdotool mousemove "$3" "$4" mouseup 1
+}
+
+eyedropper_shown() { xs_pixel_is $((cx + EYEDROPPER_X)) $((cy + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }
+eyedropper_hidden() { ! eyedropper_shown; }
+
+magnifier_cell() { xs_pixel $((cx + 59 + 10 * ($1 - 1) + 5)) $((cy + 22 + 10 * ($2 - 1) + 5)); }
+
+magnifier_is() { [[ "$(magnifier_cell 3 3)" == "$1" ]]; }
+
+press_eyedropper() {
+    local ex ey
+    read -r ex ey <<<"$PICKER_EYEDROPPER"
+    picker_press mousemove $((cx + ex)) $((cy + ey)) mousedown 1
+    xs_wait_for "$XS_WAIT" eyedropper_hidden
 }
 
 sample_at() {
-    local ex ey
-    read -r ex ey <<<"$PICKER_EYEDROPPER"
-    drag $((cx + ex)) $((cy + ey)) "$1" "$2" "$3"
+    local sampled=0
+    press_eyedropper
+    xdotool mousemove "$1" "$2"
+    xs_wait_for "$XS_WAIT" magnifier_is "$3" || sampled=1
+    xdotool mouseup 1
+    xs_wait_for "$XS_WAIT" eyedropper_shown || sampled=1
+    return "$sampled"
 }
 
 palette_drag() {
     local px py
     read -r px py <<<"$PICKER_PALETTE_ORIGIN"
-    drag $((cx + px + $1)) $((cy + py + $2)) $((cx + px + $3)) $((cy + py + $4)) 0.3
+    drag $((cx + px + $1)) $((cy + py + $2)) $((cx + px + $3)) $((cy + py + $4))
 }
 
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
+clipboard_matches() { [[ "$(clipboard)" =~ $1 ]]; }
 copy_html() { click_at 228 171; }
 copy_hex() { click_at 227 195; }
 toggle_on_top() { click_at 10 10; }

@@ -1,12 +1,17 @@
 # A private X session for end-to-end tests and screenshots: Xvfb on a free
 # display with openbox, and helpers that read windows back through the usual
-# X tools. Source it from bash. Every wait is bounded; nothing here hangs.
+# X tools. Source it from bash. Every wait is for a condition and bounded;
+# nothing here hangs.
 #
 #   xs_start [--no-wm]           start Xvfb (+ openbox), export DISPLAY; stopped at exit
-#   xs_stop                      stop what xs_start started
+#   xs_stop                      release every key and button, stop what xs_start started
 #   xs_wait_for SECONDS CMD...   run CMD until it succeeds, at most SECONDS
 #   xs_window_of_pid PID [SEC]   the mapped top-level window whose _NET_WM_PID is PID
 #   xs_window_named NAME [SEC]   the mapped top-level window whose name is exactly NAME
+#   xs_press CHORD...            press the chords (xdotool's "alt+F4") on the focused
+#                                window, and release every key of them whatever happened
+#   xs_key WINDOW CHORD...       activate WINDOW, then xs_press; nothing pressed if it cannot be
+#   xs_release_input             release the modifiers and the mouse buttons
 #   xs_prop WINDOW PROPERTY      the value part of `xprop -id WINDOW PROPERTY`
 #   xs_client_geometry WINDOW    "x y width height" of the client area on the root
 #   xs_frame_extents WINDOW      "left right top bottom" (_NET_FRAME_EXTENTS), or "0 0 0 0"
@@ -15,6 +20,12 @@
 #   xs_screenshot_window WINDOW FILE
 #
 # XS_SCREEN sets the screen geometry (default 1024x768x24).
+#
+# The deadlines of every wait of the end-to-end tests. They are generous, for
+# a loaded 2-core machine running sanitizer builds and Wine side by side: they
+# cost only when what is awaited does not happen.
+XS_WAIT=${XS_WAIT:-30}               # the effect of input or of a command
+XS_START_WAIT=${XS_START_WAIT:-60}   # a program's first window, Wine's included
 
 XS_XVFB_PID=
 XS_WM_PID=
@@ -39,7 +50,7 @@ xs_wait_for() {
     local deadline=$((SECONDS + seconds))
     until "$@" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.05
+        sleep 0.05   # the polling interval
     done
 }
 
@@ -55,7 +66,7 @@ xs_start_xvfb() {
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         Xvfb ":$n" -screen 0 "${XS_SCREEN:-1024x768x24}" -noreset -nolisten tcp >/dev/null 2>&1 &
         XS_XVFB_PID=$!
-        if xs_wait_for 5 xs_display_answers "$n" && kill -0 "$XS_XVFB_PID" 2>/dev/null; then
+        if xs_wait_for "$XS_WAIT" xs_display_answers "$n" && kill -0 "$XS_XVFB_PID" 2>/dev/null; then
             export DISPLAY=":$n"
             return 0
         fi
@@ -74,12 +85,22 @@ xs_start() {
         xs_require openbox || return 1
         openbox --sm-disable >/dev/null 2>&1 &
         XS_WM_PID=$!
-        xs_wait_for 10 xs_wm_running || { xs_fail "openbox did not start"; return 1; }
+        xs_wait_for "$XS_WAIT" xs_wm_running || { xs_fail "openbox did not start"; return 1; }
     fi
+}
+
+# A key or button left held would reach the next program on this server, or
+# the next test's (xdotool stops at its first error, a vanished window, with
+# what it pressed still down).
+xs_release_input() {
+    timeout 10 xdotool keyup Alt_L Alt_R Control_L Control_R Shift_L Shift_R Super_L F4 >/dev/null 2>&1
+    local button
+    for button in 1 2 3; do timeout 10 xdotool mouseup "$button" >/dev/null 2>&1; done
 }
 
 xs_stop() {
     local pid
+    [[ -n "$XS_XVFB_PID" ]] && xs_release_input
     for pid in $XS_WM_PID $XS_XVFB_PID; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -88,26 +109,45 @@ xs_stop() {
     XS_XVFB_PID=
 }
 
-xs_window_of_pid() {
-    local pid=$1 seconds=${2:-10} deadline window
+# The first window xdotool search ARGS... finds, waiting at most SECONDS.
+xs_search() {
+    local seconds=$1 deadline window
+    shift
     deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
-        [[ -n "$window" ]] && { echo "$window"; return 0; }
-        sleep 0.05
+    until window=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1) && [[ -n "$window" ]]; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05   # the polling interval
     done
-    xs_fail "no mapped window of process $pid after ${seconds}s"
+    echo "$window"
+}
+
+xs_window_of_pid() {
+    local seconds=${2:-$XS_START_WAIT}
+    xs_search "$seconds" --pid "$1" || xs_fail "no mapped window of process $1 after ${seconds}s"
 }
 
 xs_window_named() {
-    local name=$1 seconds=${2:-10} deadline window
-    deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1)
-        [[ -n "$window" ]] && { echo "$window"; return 0; }
-        sleep 0.05
+    local seconds=${2:-$XS_START_WAIT}
+    xs_search "$seconds" --name "^$1\$" || xs_fail "no mapped window named [$1] after ${seconds}s"
+}
+
+# Keys go through XTEST to the focused window, never to a named one
+# (--window): a window that vanishes halfway, as Alt+F4 makes it, would stop
+# xdotool with the chord's keys held. Each key of each chord is released again
+# after it, whatever xdotool said.
+xs_press() {
+    local status=0 chord
+    xdotool key "$@" >/dev/null 2>&1 || status=1
+    for chord in "$@"; do
+        timeout 10 xdotool keyup ${chord//+/ } >/dev/null 2>&1
     done
-    xs_fail "no mapped window named [$name] after ${seconds}s"
+    return "$status"
+}
+
+# Nothing is pressed unless WINDOW could be activated: the keys never reach another one.
+xs_key() {
+    timeout "$XS_WAIT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || return 1
+    xs_press "${@:2}"
 }
 
 xs_prop() {

@@ -16,8 +16,8 @@ xsetroot -solid "#12AB34"
 "$program" &
 pid=$!
 trap 'kill $pid 2>/dev/null; xs_stop' EXIT
-w=$(xs_window_of_pid "$pid" 20) || exit 1
-xs_wait_for 5 xs_pixel_is 0 0 12AB34 || true
+w=$(xs_window_of_pid "$pid") || exit 1
+xs_wait_for "$XS_WAIT" xs_pixel_is 0 0 12AB34 || true
 
 read -r cx cy cw ch <<<"$(xs_client_geometry "$w")"
 read -r left right top bottom <<<"$(xs_frame_extents "$w")"
@@ -36,78 +36,74 @@ check "P1 lowered at start" xs_pixel_is "$cx" "$cy" 808080
 
 corner=$(client_corner)
 toggle_on_top
-check "stay-on-top off" xs_wait_for 3 bash -c "! xprop -id $w _NET_WM_STATE | grep -q ABOVE"
-check "P1 raised when off" xs_wait_for 3 xs_pixel_is "$cx" "$cy" FFFFFF
+check "stay-on-top off" xs_wait_for "$XS_WAIT" bash -c "! xprop -id $w _NET_WM_STATE | grep -q ABOVE"
+check "P1 raised when off" xs_wait_for "$XS_WAIT" xs_pixel_is "$cx" "$cy" FFFFFF
 toggle_on_top
-check "stay-on-top back on" xs_wait_for 3 bash -c "xprop -id $w _NET_WM_STATE | grep -q ABOVE"
+check "stay-on-top back on" xs_wait_for "$XS_WAIT" bash -c "xprop -id $w _NET_WM_STATE | grep -q ABOVE"
 check_eq "toggling does not move the window" "$corner" "$(client_corner)"
 
 toggle_expanded
-check "expanded to 344x247" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 247 ]]"
+check "expanded to 344x247" xs_wait_for "$XS_WAIT" bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 247 ]]"
 check_eq "expanding keeps the corner" "$corner" "$(client_corner)"
 
 copy_html
-check "HTML copy at start" xs_wait_for 3 clipboard_is "#FFFFFF"
+check "HTML copy at start" xs_wait_for "$XS_WAIT" clipboard_is "#FFFFFF"
 copy_hex
-check "hex copy at start" xs_wait_for 3 clipboard_is "FFFFFF"
+check "hex copy at start" xs_wait_for "$XS_WAIT" clipboard_is "FFFFFF"
 
-xdotool key Home
+xs_key "$w" Home
 copy_html
-check "Home on the red slider" xs_wait_for 3 clipboard_is "#00FFFF"
-xdotool key End
+check "Home on the red slider" xs_wait_for "$XS_WAIT" clipboard_is "#00FFFF"
+xs_key "$w" End
 copy_html
-check "End on the red slider" xs_wait_for 3 clipboard_is "#FFFFFF"
+check "End on the red slider" xs_wait_for "$XS_WAIT" clipboard_is "#FFFFFF"
 
 # The green thumb sits at the right end; dragging it halfway left.
-drag $((cx + 48 + 160 - 16 - 6)) $((cy + 108)) $((cx + 48 + 80)) $((cy + 108)) 0.2
+drag $((cx + 48 + 160 - 16 - 6)) $((cy + 108)) $((cx + 48 + 80)) $((cy + 108))
 copy_html
-check_match "dragging the green thumb" '^#FF[0-9A-F][0-9A-F]FF$' "$(clipboard)"
-check "green moved off 255" bash -c "[[ \$(xclip -o -selection clipboard) != '#FFFFFF' ]]"
+check "dragging the green thumb moves green off 255 alone" \
+    xs_wait_for "$XS_WAIT" clipboard_matches '^#FF([0-9A-E][0-9A-F]|F[0-9A-E])FF$'
 
 # The eyedropper over the painted root, far from the window.
-sample_at 100 100 0.6
-sleep 0.3
+check "the magnifier follows the eyedropper over the root" sample_at 100 100 12AB34
 copy_html
-check "eyedropper takes the colour under the pointer" xs_wait_for 3 clipboard_is "#12AB34"
+check "eyedropper takes the colour under the pointer" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
 check "the magnifier shows the sampled block" xs_pixel_is $((cx + 53 + 6 + 35)) $((cy + 16 + 6 + 35)) 12AB34
 check "the marker outlines the first cell" xs_pixel_is $((cx + 53 + 6)) $((cy + 16 + 6)) FF0000
 
 # The palette: a drag that ends at (60, 30), then one past the right edge at row 60.
 palette_drag 5 5 60 30
 copy_html
-check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
+check "palette pick at (60, 30)" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
 palette_drag 100 60 300 60
 copy_html
-check "dragging past the right edge keeps column 119" xs_wait_for 3 clipboard_is "#FF0008"
+check "dragging past the right edge keeps column 119" xs_wait_for "$XS_WAIT" clipboard_is "#FF0008"
 
 # The colour chooser: Escape cancels with nothing changed; Home on its red
 # slider and Enter choose (0, G, B) from the current colour.
 copy_html
 before=$(clipboard)
 open_colour_dialog
-chooser=$(xs_window_named Farbe 10)
+chooser=$(xs_window_named Farbe)
 check "the swatch opens the colour chooser" test -n "$chooser"
 check_eq "the chooser is transient for the picker" "window id # $(printf 0x%x "$w")" "$(xprop -id "$chooser" WM_TRANSIENT_FOR | sed 's/.*: //')"
-xdotool key Escape
-check "Escape closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
+xs_key "$chooser" Escape
+check "Escape closes the chooser" xs_wait_for "$XS_WAIT" bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
 copy_html
 check_eq "cancelling changes nothing" "$before" "$(clipboard)"
 open_colour_dialog
-chooser=$(xs_window_named Farbe 10)
-xdotool key Home Return
-check "Enter closes the chooser" xs_wait_for 5 bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
+chooser=$(xs_window_named Farbe)
+xs_key "$chooser" Home Return
+check "Enter closes the chooser" xs_wait_for "$XS_WAIT" bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
 copy_html
 check_eq "the chosen colour is current" "#00${before:3}" "$(clipboard)"
 
 toggle_expanded
-check "collapsed back to 344x127" xs_wait_for 3 bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
+check "collapsed back to 344x127" xs_wait_for "$XS_WAIT" bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
 check_eq "collapsing keeps the corner" "$corner" "$(client_corner)"
 
-xdotool windowactivate --sync "$w" key alt+F4
+xs_key "$w" alt+F4
 status=124
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
-    sleep 0.05
-done
+xs_wait_for "$XS_WAIT" bash -c "! kill -0 $pid" && { wait "$pid"; status=$?; }
 check_eq "closing ends the program with exit code 0" 0 "$status"
 checks_done

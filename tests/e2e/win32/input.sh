@@ -7,73 +7,63 @@ source "$(dirname "$0")/wine.sh"
 wine_start "$1" || exit 1
 
 probe_cmd tool 344 127
-window=$(window_named "probe tool") || { echo "FAIL no tool window mapped" >&2; exit 1; }
+window=$(window_named "$PROBE_TITLE") || { echo "FAIL no tool window mapped" >&2; exit 1; }
 probe_cmd geometry 1
 read -r _ _ ox oy _ <<<"$(probe_reply geometry)"
-xdotool windowactivate --sync "$window" 2>/dev/null
+timeout "$XS_WAIT" xdotool windowactivate --sync "$window" 2>/dev/null
 
-# Waits for the next event line matching REGEX, at most 5 s.
-expect_event() { probe_wait_line 5 "$1"; }
-
-xdotool mousemove $((ox + 30)) $((oy + 40))
-expect_event "^mouse move 1 client 30 40 "
+probe_after "^mouse move 1 client 30 40 " xdotool mousemove $((ox + 30)) $((oy + 40)) >/dev/null
 for case in "1 left 8" "3 right 16" "2 middle 32"; do
     read -r number name held <<<"$case"
-    xdotool mousedown "$number"
-    expect_event "^mouse press 1 $name "
     check_eq "$name press: client, screen, held bit" \
-        "mouse press 1 $name client 30 40 screen $((ox + 30)) $((oy + 40)) state $held" "$(probe_reply "mouse press 1 $name")"
-    xdotool mouseup "$number"
-    expect_event "^mouse release 1 $name "
+        "mouse press 1 $name client 30 40 screen $((ox + 30)) $((oy + 40)) state $held" \
+        "$(probe_after "^mouse press 1 $name " xdotool mousedown "$number")"
     check_eq "$name release: no bit held after it" \
-        "mouse release 1 $name client 30 40 screen $((ox + 30)) $((oy + 40)) state 0" "$(probe_reply "mouse release 1 $name")"
+        "mouse release 1 $name client 30 40 screen $((ox + 30)) $((oy + 40)) state 0" \
+        "$(probe_after "^mouse release 1 $name " xdotool mouseup "$number")"
 done
-xdotool keydown shift mousedown 1
-expect_event "^mouse press 1 left .* state 9$"
-check_match "shift-click: shift and left" 'state 9$' "$(probe_reply "mouse press 1 left")"
-xdotool mouseup 1 keyup shift
+check_match "shift-click: shift and left" 'state 9$' "$(probe_after '^mouse press 1 left ' xdotool keydown shift mousedown 1)"
+probe_after '^mouse release 1 left ' xdotool mouseup 1 keyup shift >/dev/null
 
 # Capture: moves and the release far outside still come, in client coordinates.
-xdotool mousedown 1
-expect_event "^mouse press 1 left client 30 40 .* state 8$"
+probe_after '^mouse press 1 left ' xdotool mousedown 1 >/dev/null
 probe_cmd capture 1
-xdotool mousemove 5 6
-expect_event "^mouse move 1 client $((5 - ox)) $((6 - oy)) "
 check_eq "captured move: negative client coordinates" \
-    "mouse move 1 client $((5 - ox)) $((6 - oy)) screen 5 6 state 8" "$(probe_reply "mouse move 1")"
-xdotool mouseup 1
-expect_event "^mouse release 1 left client $((5 - ox)) $((6 - oy)) "
-check_match "captured release outside the window" "client $((5 - ox)) $((6 - oy)) screen 5 6 state 0" "$(probe_reply "mouse release 1 left")"
+    "mouse move 1 client $((5 - ox)) $((6 - oy)) screen 5 6 state 8" \
+    "$(probe_after "^mouse move 1 client $((5 - ox)) $((6 - oy)) " xdotool mousemove 5 6)"
+check_match "captured release outside the window" "client $((5 - ox)) $((6 - oy)) screen 5 6 state 0" \
+    "$(probe_after '^mouse release 1 left ' xdotool mouseup 1)"
 probe_cmd release
 check_eq "our own release is no capture loss" 0 "$(probe_count '^capturelost')"
 
 probe_cmd popup 600 600 60 40
 probe_cmd capture 1
 probe_cmd capture 2
-expect_event '^capturelost 1$'
+xs_wait_for "$XS_WAIT" probe_count_above '^capturelost 1$' 0
 check_eq "capture taken by another window: lost" 1 "$(probe_count '^capturelost 1$')"
 probe_cmd release
 probe_cmd capture 1
 probe_cmd enable 1 0
-expect_event '^capturelost 1$'
+xs_wait_for "$XS_WAIT" probe_count_above '^capturelost 1$' 1
 check_eq "cancel mode (window disabled): lost" 2 "$(probe_count '^capturelost 1$')"
 
-# A disabled window gets no input.
+# A disabled window gets no input. Wine delivers input in order: once a move
+# onto the frame window's outline (window 2) has come, the click before it
+# would have too.
 presses=$(probe_count '^mouse press')
 xdotool mousemove $((ox + 50)) $((oy + 50)) click 1
-sleep 0.5
+probe_after '^mouse move 2 client 1 20 ' xdotool mousemove 601 620 >/dev/null
 check_eq "disabled: no press" "$presses" "$(probe_count '^mouse press')"
 probe_cmd enable 1 1
 
 probe_cmd activate 1
-xdotool mousemove $((ox + 50)) $((oy + 50))
-expect_event "^mouse move 1 client 50 50 "
+probe_after "^mouse move 1 client 50 50 " xdotool mousemove $((ox + 50)) $((oy + 50)) >/dev/null
+leaves=$(probe_count '^mouse leave 1 ')
 xdotool mousemove 700 10
-expect_event '^mouse leave 1 '
-check_match "leaving the window" '^mouse leave 1 client' "$(probe_reply "mouse leave")"
+check "leaving the window" xs_wait_for "$XS_WAIT" probe_count_above '^mouse leave 1 client' "$leaves"
 
-xdotool windowactivate --sync "$window" 2>/dev/null
-expect_event '^focus 1 in$'
+timeout "$XS_WAIT" xdotool windowactivate --sync "$window" 2>/dev/null
+probe_wait_line "$XS_WAIT" '^focus 1 in$'
 check_match "focus on activation" 'focus 1 in' "$(probe_reply focus)"
 for case in "ctrl+c|character c mods 2" "Tab|tab mods 0" "shift+Tab|tab mods 1" "a|character a mods 0" \
     "7|character 7 mods 0" "Escape|escape mods 0" "Return|enter mods 0" "space|space mods 0" \
@@ -81,14 +71,15 @@ for case in "ctrl+c|character c mods 2" "Tab|tab mods 0" "shift+Tab|tab mods 1" 
     "Left|left mods 0" "Right|right mods 0" "Up|up mods 0" "Down|down mods 0" "alt+x|character x mods 4"; do
     keys=${case%%|*}
     event=${case#*|}
-    xdotool key --window "$window" "$keys"
-    expect_event "^key 1 $event\$"
-    check_eq "key $keys" "key 1 $event" "$(grep -E "^key 1 $event\$" "$PROBE_LOG" | tail -n 1)"
+    check_eq "key $keys" "key 1 $event" "$(probe_after "^key 1 $event\$" xs_key "$window" "$keys")"
 done
 
-# A timer that stops itself from its own third tick ticks no more.
+# A timer that stops itself from its own third tick ticks no more, while a
+# second one ticks five times at the same interval.
 probe_cmd timer 40 3
-probe_wait_line 5 '^timer stopped$'
-sleep 0.3
-check_eq "self-stopping timer: three ticks" 3 "$(probe_count '^tick ')"
+probe_wait_line "$XS_WAIT" '^timer stopped$'
+probe_cmd timer 40 5
+timers_stopped() { (($(probe_count '^timer stopped$') == $1)); }
+xs_wait_for "$XS_WAIT" timers_stopped 2
+check_eq "self-stopping timer: three ticks" $((3 + 5)) "$(probe_count '^tick ')"
 checks_done

@@ -26,6 +26,7 @@ handles() { probe_cmd handles; HANDLES=$(probe_reply handles); }
 client
 read -r cx cy cw ch <<<"$CLIENT"
 read -r x y ow oh <<<"$(xs_client_geometry "$w")"
+height_is() { [[ "$(xwininfo -id "$w" | awk '/Height:/ {print $NF}')" == "$1" ]]; }
 read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}')"
 
 check_eq "client area" "344 127" "$cw $ch"
@@ -38,49 +39,58 @@ check "P1 lowered at start" test "$lowered" != FFFFFF
 # Wine 8 leaves an owned window topmost after HWND_NOTOPMOST, so only the
 # toggle's own look and the window's place can be read back here.
 toggle_on_top
-check "P1 raised when stay-on-top is off" xs_wait_for 3 xs_pixel_is "$cx" "$cy" FFFFFF
+check "P1 raised when stay-on-top is off" xs_wait_for "$XS_WAIT" xs_pixel_is "$cx" "$cy" FFFFFF
 toggle_on_top
-check "P1 lowered when it is back on" xs_wait_for 3 xs_pixel_is "$cx" "$cy" "$lowered"
+check "P1 lowered when it is back on" xs_wait_for "$XS_WAIT" xs_pixel_is "$cx" "$cy" "$lowered"
 check_match "on top again" '_NET_WM_STATE_ABOVE' "$(xs_prop "$w" _NET_WM_STATE)"
 check_eq "toggling does not move the window" "$x $y $ow $oh" "$(xs_client_geometry "$w")"
 
 toggle_expanded
-check "BTN expands to 344x247" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/Height:/ {print \$NF}')\" == $((oh + 120)) ]]"
+check "BTN expands to 344x247" xs_wait_for "$XS_WAIT" height_is $((oh + 120))
 client
 check_eq "expanded client, same corner" "$cx $cy 344 247" "$CLIENT"
 
-check "the helper window is shown" xs_wait_for 10 xs_pixel_is 100 100 12AB34
-sample_at 100 100 0.6
+check "the helper window is shown" xs_wait_for "$XS_WAIT" xs_pixel_is 100 100 12AB34
+check "the magnifier follows the eyedropper over the helper" sample_at 100 100 12AB34
 copy_html
-check "the eyedropper takes the helper's colour" xs_wait_for 3 clipboard_is "#12AB34"
+check "the eyedropper takes the helper's colour" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
 copy_hex
-check "hex copy" xs_wait_for 3 clipboard_is "12AB34"
+check "hex copy" xs_wait_for "$XS_WAIT" clipboard_is "12AB34"
 check "the magnifier shows the sampled block" xs_pixel_is $((cx + 53 + 6 + 35)) $((cy + 16 + 6 + 35)) 12AB34
 
 palette_drag 5 5 60 30
 copy_html
-check "palette pick at (60, 30)" xs_wait_for 3 clipboard_is "#7BFFFF"
+check "palette pick at (60, 30)" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
 
 # Everything above was the warm-up: the same use again must hold no more.
 handles
 before=$HANDLES
 for round in 1 2 3; do
-    sample_at $((60 + 20 * round)) 100 1
+    sample_at $((60 + 20 * round)) 100 12AB34
     palette_drag 10 10 $((20 * round)) 50
-    copy_html
+    # The copies alternate between the two forms, so that each shows on the clipboard.
+    if ((round % 2)); then
+        copy_hex
+        xs_wait_for "$XS_WAIT" clipboard_matches '^[0-9A-F]{6}$'
+    else
+        copy_html
+        xs_wait_for "$XS_WAIT" clipboard_matches '^#[0-9A-F]{6}$'
+    fi
     toggle_expanded
+    xs_wait_for "$XS_WAIT" height_is "$oh"
     toggle_expanded
+    xs_wait_for "$XS_WAIT" height_is $((oh + 120))
 done
 handles
 check_eq "GDI objects and windows constant in use" "$before" "$HANDLES"
 
 toggle_expanded
-check "BTN shrinks back" xs_wait_for 5 bash -c "[[ \"\$(xwininfo -id $w | awk '/Height:/ {print \$NF}')\" == $oh ]]"
+check "BTN shrinks back" xs_wait_for "$XS_WAIT" height_is "$oh"
 client
 check_eq "collapsed client, same corner" "$cx $cy 344 127" "$CLIENT"
 
 close_window "$w" "$PROBE_PID"
-probe_exit_status 1
+probe_exit_status
 check_eq "closing ends the inspected program with 0" 0 "$?"
 
 /usr/lib/wine/wine64 "$work/x86_64/bin/Tintara.exe" >/dev/null 2>&1 &

@@ -8,7 +8,7 @@ wine_start "$1" || exit 1
 probe_cmd desktop
 check_eq "virtual desktop is the X screen" "desktop 0 0 1024 768" "$(probe_reply desktop)"
 probe_cmd tool 344 127
-window_named "probe tool" >/dev/null || { echo "FAIL no tool window mapped" >&2; exit 1; }
+window_named "$PROBE_TITLE" >/dev/null || { echo "FAIL no tool window mapped" >&2; exit 1; }
 probe_cmd monitor 1
 check_eq "monitor of the window" "monitor 0 0 1024 768" "$(probe_reply monitor)"
 probe_cmd geometry 1
@@ -21,7 +21,7 @@ check_eq "a 6x6 block of the presented window" "read$(printf ' 336699%.0s' {1..3
 # the outline's maroon inside and black (with a zero top byte) outside.
 probe_cmd popup 0 0 508 124
 probe_cmd popup $((1024 - 508)) $((768 - 124)) 508 124
-xs_wait_for 5 bash -c "[[ \"\$(import -window root -crop 1x1+1023+767 -depth 8 txt:- 2>/dev/null)\" == *800000* ]]"
+xs_wait_for "$XS_WAIT" bash -c "[[ \"\$(import -window root -crop 1x1+1023+767 -depth 8 txt:- 2>/dev/null)\" == *800000* ]]"
 edge="000000 000000 000000 000000 000000 000000 000000 000000 000000 000000 800000 800000 000000 000000 800000 800000"
 probe_cmd read -2 -2 4 4
 check_eq "read across the top-left edge" "read $edge" "$(probe_reply read)"
@@ -44,11 +44,11 @@ check_eq "missing cursor resource" "cursor 0 again 0" "$(probe_reply cursor)"
 
 for case in "15 value" "5 value" "30 value" "31 none" "-1 none" "1000 none"; do
     read -r index expect <<<"$case"
-    probe_cmd syscolor "$index"
+    probe_cmd syscolour "$index"
     if [[ $expect == none ]]; then
-        check_eq "system colour $index does not exist" "syscolor $index none" "$(probe_reply "syscolor $index ")"
+        check_eq "system colour $index does not exist" "syscolour $index none" "$(probe_reply "syscolour $index ")"
     else
-        check_match "system colour $index" "^syscolor $index [0-9A-F]{6}\$" "$(probe_reply "syscolor $index ")"
+        check_match "system colour $index" "^syscolour $index [0-9A-F]{6}\$" "$(probe_reply "syscolour $index ")"
     fi
 done
 

@@ -24,11 +24,11 @@ iconic_window_named() {
 }
 close_program() {
     close_window "$1" "$PROBE_PID"
-    probe_exit_status 1
+    probe_exit_status
 }
 
 start_program /min
-check "minimised: the taskbar button is iconic" xs_wait_for 30 iconic_window_named Tintara
+check "minimised: the taskbar button is iconic" xs_wait_for "$XS_START_WAIT" iconic_window_named Tintara
 check "minimised: no main window" bash -c "! xdotool search --onlyvisible --name '^$title\$'"
 xdotool windowactivate "$(iconic_window_named Tintara)" 2>/dev/null
 w=$(window_named "$title")
@@ -39,10 +39,10 @@ close_program "$w"
 check_eq "closing ends it with 0" 0 "$?"
 
 start_program /max
-w=$(xs_wait_for 30 window_named "$title" && window_named "$title")
+w=$(window_named "$title")
 check_eq "maximised: the screen" "0 0 1024 768" "$(xs_client_geometry "$w")"
 check_match "maximised: the state" '_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ' "$(xs_prop "$w" _NET_WM_STATE)"
-check "maximised: the controls at the top-left" xs_wait_for 5 xs_pixel_is 170 60 000000
+check "maximised: the controls at the top-left" xs_wait_for "$XS_WAIT" xs_pixel_is 170 60 000000
 close_program "$w"
 check_eq "closing ends it with 0" 0 "$?"
 checks_done

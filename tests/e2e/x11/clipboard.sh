@@ -14,8 +14,8 @@ probe_session "$probe" || exit 1
 read_clipboard() { timeout 5 xclip -o -selection clipboard "$@" 2>/dev/null; }
 bytes() { od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
 
-probe_cmd clip "#A0B1C2 ö€"
-check_eq "taking the clipboard succeeds" "clip ok" "$(probe_reply clip)"
+probe_cmd clip 1 "#A0B1C2 ö€"
+check_eq "taking the clipboard succeeds" "clip true" "$(probe_reply clip)"
 # target | expected bytes (ö is F6 in Latin-1; € has no Latin-1 form and becomes ?)
 while IFS='|' read -r target expected; do
     check_eq "$target" "$expected" "$(read_clipboard -t "$target" | bytes)"
@@ -37,7 +37,7 @@ check_eq "MULTIPLE without a list of pairs is refused" 1 $?
 echo "someone else" >"$PROBE_DIR/other.txt"
 xclip -i -selection clipboard "$PROBE_DIR/other.txt" >/dev/null 2>&1
 check_eq "another owner takes over" "someone else" "$(read_clipboard)"
-probe_cmd clip "#000000"
+probe_cmd clip 1 "#000000"
 check_eq "the clipboard is taken back" "#000000" "$(read_clipboard)"
 
 start=$SECONDS

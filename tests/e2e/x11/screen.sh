@@ -13,21 +13,22 @@ xs_require import || exit 1
 XS_SCREEN=1024x768x24 probe_session "$probe" 600 50 || exit 1
 
 M=800000   # the frame window's maroon
-read_screen() { probe_cmd read "$@"; probe_reply pixels | cut -d' ' -f2-; }
+B=000000   # off the screen
+read_screen() { probe_cmd read "$@"; probe_reply read | cut -d' ' -f2-; }
 
-probe_cmd frame 0 0
-probe_cmd frame 516 644
-xs_wait_for 5 xs_pixel_is 1023 767 "$M"
-check_eq "top-left corner: off-screen black, on-screen read" "0 0 0 0 0 0 0 0 0 0 $M $M 0 0 $M $M" \
+probe_cmd popup 0 0 508 124
+probe_cmd popup 516 644 508 124
+xs_wait_for "$XS_WAIT" xs_pixel_is 1023 767 "$M"
+check_eq "top-left corner: off-screen black, on-screen read" "$B $B $B $B $B $B $B $B $B $B $M $M $B $B $M $M" \
     "$(read_screen -2 -2 4 4)"
-check_eq "bottom-right corner: off-screen black, on-screen read" "$M $M 0 0 $M $M 0 0 0 0 0 0 0 0 0 0" \
+check_eq "bottom-right corner: off-screen black, on-screen read" "$M $M $B $B $M $M $B $B $B $B $B $B $B $B $B $B" \
     "$(read_screen 1022 766 4 4)"
-check_eq "wholly off-screen reads black" "0 0 0 0" "$(read_screen 5000 -5000 2 2)"
+check_eq "wholly off-screen reads black" "$B $B $B $B" "$(read_screen 5000 -5000 2 2)"
 probe_cmd pos
 check_match "the probe survives every read" "^pos ok" "$(probe_reply pos)"
 
-probe_cmd frame 20 300
-xs_wait_for 5 xs_pixel_is 20 300 "$M"
+probe_cmd popup 20 300 508 124
+xs_wait_for "$XS_WAIT" xs_pixel_is 20 300 "$M"
 # point in the frame | inside the region?
 while read -r x y inside; do
     pixel=$(xs_pixel $((20 + x)) $((300 + y)))
@@ -46,8 +47,8 @@ done <<'CASES'
 505 121 no
 CASES
 
-probe_cmd origin
-read -r _ ox oy <<<"$(probe_reply origin)"
+probe_cmd geometry 1
+read -r _ _ ox oy _ <<<"$(probe_reply geometry)"
 check_eq "present() shows the surface" "336699" "$(xs_pixel $((ox + 10)) $((oy + 10)))"
 check_eq "readScreen() reads what the screen shows" "336699" "$(read_screen $((ox + 10)) $((oy + 10)) 1 1)"
 
@@ -55,15 +56,17 @@ xdotool mousemove 33 44
 probe_cmd pos
 check_eq "pointer position on the root" "pos ok 33 44" "$(probe_reply pos)"
 probe_cmd desktop
-check_eq "virtual desktop and monitor" "desktop 0 0 1024 768 monitor 0 0 1024 768" "$(probe_reply desktop)"
+check_eq "virtual desktop" "desktop 0 0 1024 768" "$(probe_reply desktop)"
+probe_cmd monitor 1
+check_eq "the window's monitor" "monitor 0 0 1024 768" "$(probe_reply monitor)"
 
-# index | 0x00BBGGRR in decimal, or none
+# index | BBGGRR, or none
 while read -r index expected; do
     probe_cmd syscolour "$index"
     check_eq "system colour $index" "syscolour $index $expected" "$(probe_reply "syscolour $index ")"
 done <<'CASES'
-15 12632256
-30 12632256
+15 C0C0C0
+30 C0C0C0
 31 none
 -1 none
 CASES
