@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-program probe: the real program beside the floor window, on a private
-# Xvfb with openbox, in one run. Start-up (exec to mapped, and to first
+# Xvfb with openbox, in one run, and their start-up again under fluxbox. Start-up (exec to mapped, and to first
 # painted) and resident memory are the median of PROBE_REPS alternating runs;
 # idle CPU the median of PROBE_IDLE_REPS runs of PROBE_IDLE_S seconds, both
 # programs idling side by side. Prints a table against the targets; it reports
@@ -78,9 +78,26 @@ printf '%-34s %10.2f %10.2f  %-22s %s\n' "resident after start (VmRSS), MiB" \
     "< 10 MiB" "$(verdict "$(awk -v k="$t_rss" 'BEGIN {print k < 10 * 1024}')")"
 printf '%-34s %10.4f %10.4f  %-22s %s\n' "idle CPU, % of one core" "$f_idle" "$t_idle" "< 0.1 %" \
     "$(verdict "$(awk -v c="$t_idle" 'BEGIN {print c < 0.1}')")"
+# fluxbox never answers the frame-extents request before the map: the start
+# must not wait long for it.
+bx_stop
+bx_start fluxbox || exit 1
+for ((i = 0; i < reps; i++)); do
+    run floor 500 0
+    run tintara 500 0
+done
+mv "$work/floor" "$work/floor.fluxbox"
+mv "$work/tintara" "$work/tintara.fluxbox"
+fb_floor=$(col floor.fluxbox 2) fb_paint=$(col tintara.fluxbox 2)
+fb_limit=$(awk -v f="$fb_floor" 'BEGIN {printf "%.1f", f + 100}')
+echo
+echo "Under fluxbox: median of $reps starts"
+printf '%-34s %10.1f %10.1f  %-22s %s\n' "exec to mapped and painted, ms" "$fb_floor" "$fb_paint" \
+    "<= floor+100 = $fb_limit" "$(verdict "$(awk -v t="$fb_paint" -v l="$fb_limit" 'BEGIN {print t <= l}')")"
+
 echo
 echo "runs (mapped_ms painted_ms rss_kib idle_cpu_%):"
-for f in floor.start tintara.start floor tintara; do
+for f in floor.start tintara.start floor tintara floor.fluxbox tintara.fluxbox; do
     printf '  %-14s %s\n' "$f" "$(tr '\n' ';' <"$work/$f" | sed 's/;$//; s/;/; /g')"
 done
 exit 0

@@ -1,10 +1,10 @@
 # A private X server for the benchmarks: Xvfb (-noreset, so that it does not
 # reset when its last client leaves; -nolisten tcp) on a free display number,
-# with openbox, as users run the program under a window manager. Source it
-# from bash. Display numbers 140-189 stay clear of the end-to-end tests'.
+# with a window manager (openbox unless named), as users run the program.
+# Source it from bash. Display numbers 140-189 stay clear of the end-to-end tests'.
 #
-#   bx_start   start both, export DISPLAY; returns 1 when that fails
-#   bx_stop    stop what bx_start started (safe to call twice)
+#   bx_start [WM]   start both, export DISPLAY; returns 1 when that fails
+#   bx_stop         stop what bx_start started (safe to call twice)
 
 BX_XVFB_PID=
 BX_WM_PID=
@@ -19,8 +19,8 @@ bx_wait_for() {   # bx_wait_for SECONDS CMD...: retries CMD, bounded
 }
 
 bx_start() {
-    local n tool
-    for tool in Xvfb xdpyinfo xprop openbox; do
+    local n tool wm=${1:-openbox}
+    for tool in Xvfb xdpyinfo xprop "$wm"; do
         command -v "$tool" >/dev/null || { echo "bench: $tool is not installed (scripts/packages.txt)" >&2; return 1; }
     done
     for ((n = 140; n <= 189; n++)); do
@@ -36,10 +36,13 @@ bx_start() {
         BX_XVFB_PID=
     done
     [[ -n "$BX_XVFB_PID" ]] || { echo "bench: no free display between :140 and :189" >&2; return 1; }
-    openbox --sm-disable >/dev/null 2>&1 &
+    case $wm in
+        openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
+        *) "$wm" >/dev/null 2>&1 & ;;
+    esac
     BX_WM_PID=$!
     bx_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        { echo "bench: openbox did not start" >&2; bx_stop; return 1; }
+        { echo "bench: $wm did not start" >&2; bx_stop; return 1; }
 }
 
 bx_stop() {

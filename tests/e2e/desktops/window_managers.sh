@@ -11,7 +11,7 @@ source "$here/../lib/picker.sh"
 program=$1
 peer=$2
 wm=$3
-deadline=20   # seconds, for anything the window manager or the program does
+deadline=$XS_WAIT
 
 XS_SCREEN=1280x1024x24 xs_start --no-wm || exit 1
 xs_require import xwininfo || exit 1
@@ -39,14 +39,14 @@ esac
 # the window manager is at work.
 display -size 400x300 -geometry +0+0 -title cover xc:'#3366CC' >/dev/null 2>&1 &
 cover_pid=$!
-cover=$(xs_window_named cover $deadline) || exit 1
+cover=$(xs_window_named cover) || exit 1
 framed() { [[ $(xwininfo -tree -id "$cover" | awk '/Parent window id/{print $4}') != $(xwininfo -root | awk '/Window id/{print $4}') ]]; }
 [[ $wm == none ]] || xs_wait_for $deadline framed || { echo "FAIL $wm did not frame a window" >&2; exit 1; }
 
 start=$(date +%s%N)
 "$program" &
 pid=$!
-w=$(xs_window_of_pid "$pid" $deadline) || exit 1
+w=$(xs_window_of_pid "$pid") || exit 1
 echo "start-up under $wm, to the window mapped as xdotool sees it: $((($(date +%s%N) - start) / 1000000)) ms"
 
 # "x y width height" of the outer frame: the root's child holding the window, border included.

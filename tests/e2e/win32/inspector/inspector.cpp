@@ -84,5 +84,5 @@ int main() {
     std::printf("ready\n");
     std::fflush(stdout);
     if (HANDLE thread = CreateThread(nullptr, 0, answerQuestions, nullptr, 0, nullptr)) CloseHandle(thread);
-    return app::run();
+    return app::run({});
 }

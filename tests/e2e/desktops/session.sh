@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The real picker and the X session around it, on a private Xvfb with openbox:
+# its command line, two monitors of different sizes, an X server started from
+# a Wayland session (WAYLAND_DISPLAY set, but no Xwayland), and its window
+# destroyed by another client while it owns the clipboard.
+# Usage: session.sh TINTARA HOSTILE_PEER
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../lib/xsession.sh"
+source "$here/../lib/check.sh"
+source "$here/../lib/picker.sh"
+program=$1
+peer=$2
+
+XS_SCREEN=2560x1024x24 xs_start || exit 1
+xs_require xclip xrandr import || exit 1
+work=$(mktemp -d)
+pid=
+manager_pid=
+trap 'kill $pid $manager_pid 2>/dev/null; xs_stop; rm -rf "$work"' EXIT
+
+# ---- the command line: argument | exit code | what must be on stdout | on stderr
+while IFS='|' read -r arguments code out err; do
+    # shellcheck disable=SC2086
+    "$program" $arguments >"$work/out" 2>"$work/err"
+    check_eq "'$arguments' exits with $code" "$code" "$?"
+    check_match "'$arguments' on stdout" "$out" "$(cat "$work/out")"
+    check_match "'$arguments' on stderr" "$err" "$(cat "$work/err")"
+done <<'CASES'
+--help|0|^Usage: tintara \[-display NAME\].*--version|^$
+-h|0|^Usage: tintara|^$
+--version|0|^tintara [0-9]+\.[0-9]+$|^$
+--bogus|2|^$|^tintara: unknown argument '--bogus'.Usage: tintara
+-x --help|2|^$|unknown argument '-x'
+-display|2|^$|-display needs the name of a display
+--display=|2|^$|--display= needs the name of a display
+-display :1999|1|^$|cannot open the X display ":1999"
+CASES
+
+# Both spellings of the option choose the display, whatever DISPLAY says.
+for option in "-display $DISPLAY" "--display=$DISPLAY"; do
+    # shellcheck disable=SC2086
+    DISPLAY=:1999 "$program" $option &
+    pid=$!
+    w=$(xs_window_of_pid "$pid") && check_pass "'$option' opens the window there" ||
+        check_fail "'$option' opens the window there" "no window"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+done
+
+# ---- two monitors side by side, of different sizes, the right one primary
+xrandr --setmonitor left 1280/338x1024/270+0+0 none >/dev/null
+xrandr --setmonitor '*right' 1024/270x768/203+1280+0 none >/dev/null
+check_match "two monitors" "right" "$(xrandr --listactivemonitors)"
+"$program" &
+pid=$!
+w=$(xs_window_of_pid "$pid") || exit 1
+read -r left right top bottom <<<"$(xs_frame_extents "$w")"
+centred_on_primary() {
+    local x y width height
+    read -r x y width height <<<"$(xs_client_geometry "$w")"
+    [[ "$((x - left)) $((y - top))" == "$((1280 + (1024 - width - left - right) / 2)) $(((768 - height - top - bottom) / 2))" ]]
+}
+check "centred on the primary monitor" xs_wait_for "$XS_WAIT" centred_on_primary
+read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
+
+# ---- WAYLAND_DISPLAY in the environment does not make this Xvfb an Xwayland.
+kill "$pid"
+wait "$pid" 2>/dev/null
+xsetroot -solid "#12AB34"
+WAYLAND_DISPLAY=wayland-0 "$program" 2>"$work/stderr" &
+pid=$!
+w=$(xs_window_of_pid "$pid") || exit 1
+read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
+check "with WAYLAND_DISPLAY set, the eyedropper reads this server's screen" sample_at 100 900 12AB34
+windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
+check_eq "and no error box opens" 1 "$windows"
+
+# ---- destroyed by another client: the clipboard goes to the manager, exit 0
+"$peer" manager 60 >"$work/manager" &
+manager_pid=$!
+xs_wait_for "$XS_WAIT" grep -qx ready "$work/manager" || echo "FAIL the clipboard manager did not start" >&2
+height_is() { [[ $(xwininfo -id "$w" | awk '/Height:/{print $NF}') == "$1" ]]; }
+toggle_expanded
+xs_wait_for "$XS_WAIT" height_is 247
+copy_html
+check "the colour is copied" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
+xdotool windowclose "$w"
+status=124
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+if xs_wait_for "$XS_WAIT" ended; then wait "$pid"; status=$?; fi
+pid=
+check_eq "a window destroyed from outside ends the program with 0" 0 "$status"
+check "the clipboard manager saved the colour" grep -qx "saved #12AB34" "$work/manager"
+checks_done
