@@ -1,6 +1,7 @@
 # How the program was started under Wine: minimised leaves only the taskbar
 # button (the application window, iconic) until it is restored, and then the
-# main window appears where it would have; maximised fills the screen.
+# main window appears where it would have; maximised fills the screen. The
+# button's name comes from the executable's.
 #
 #   start.sh WORK
 source "$(dirname "$0")/wine.sh"
@@ -44,5 +45,17 @@ check_eq "maximised: the screen" "0 0 1024 768" "$(xs_client_geometry "$w")"
 check_match "maximised: the state" '_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ' "$(xs_prop "$w" _NET_WM_STATE)"
 check "maximised: the controls at the top-left" xs_wait_for "$XS_WAIT" xs_pixel_is 170 60 000000
 close_program "$w"
+check_eq "closing ends it with 0" 0 "$?"
+
+# The taskbar button is named after the executable: its first letter as it
+# is, every other one in lower case, German letters included.
+renamed="$WINE_DIR/FARBWÄHLER Ö.V2.EXE"
+cp "$work/x86_64/bin/Tintara.exe" "$renamed"
+/usr/lib/wine/wine64 start /min /wait /unix "$renamed" >/dev/null 2>&1 &
+PROBE_PID=$!
+check "the taskbar button of FARBWÄHLER Ö.V2.EXE is named Farbwähler ö" \
+    xs_wait_for "$XS_START_WAIT" iconic_window_named "Farbwähler ö"
+xdotool windowactivate "$(iconic_window_named "Farbwähler ö")" 2>/dev/null
+close_program "$(window_named "$title")"
 check_eq "closing ends it with 0" 0 "$?"
 checks_done
