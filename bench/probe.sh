@@ -55,12 +55,14 @@ for ((i = 0; i < idle_reps; i++)); do
     b=$!
     wait "$a" "$b"
 done
+mv "$work/floor" "$work/floor.idle"
+mv "$work/tintara" "$work/tintara.idle"
 
 col() { awk -v c="$2" '{print $c}' "$work/$1" 2>/dev/null | median; }
 f_map=$(col floor.start 1) t_map=$(col tintara.start 1)
 f_paint=$(col floor.start 2) t_paint=$(col tintara.start 2)
 f_rss=$(col floor.start 3) t_rss=$(col tintara.start 3)
-f_idle=$(col floor 4) t_idle=$(col tintara 4)
+f_idle=$(col floor.idle 4) t_idle=$(col tintara.idle 4)
 
 verdict() { awk -v ok="$1" 'BEGIN {print (ok ? "PASS" : "FAIL")}'; }
 limit=$(awk -v f="$f_paint" 'BEGIN {printf "%.1f", 2 * f + 10}')
@@ -97,7 +99,7 @@ printf '%-34s %10.1f %10.1f  %-22s %s\n' "exec to mapped and painted, ms" "$fb_f
 
 echo
 echo "runs (mapped_ms painted_ms rss_kib idle_cpu_%):"
-for f in floor.start tintara.start floor tintara floor.fluxbox tintara.fluxbox; do
+for f in floor.start tintara.start floor.idle tintara.idle floor.fluxbox tintara.fluxbox; do
     printf '  %-14s %s\n' "$f" "$(tr '\n' ';' <"$work/$f" | sed 's/;$//; s/;/; /g')"
 done
 exit 0

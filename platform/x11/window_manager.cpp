@@ -27,7 +27,7 @@ constexpr long kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 constexpr long kSourceApplication = 1;
 
 // A window manager that answers at all does so within a millisecond or two.
-constexpr auto kFrameExtentsWait = std::chrono::milliseconds(40);
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(25);
 
 // The atoms of a format-32 ATOM property; empty when there is none.
 std::vector<Atom> readAtoms(Display* display, Window xid, Atom property) {
@@ -107,7 +107,8 @@ std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
 }
 
 // Until the window manager has told, the insets are a brief wait's answer (none
-// when it stays silent); learnFrame corrects them.
+// when it stays silent); learnFrame corrects them. One that left a request
+// unanswered is not waited for again.
 Insets X11Platform::frameInsets(WindowId window) {
     X11Window* w = find(window);
     if (!w) return {};
@@ -117,10 +118,11 @@ Insets X11Platform::frameInsets(WindowId window) {
     if (!windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return *w->insets;
     sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
-    while (!connectionLost_) {
+    while (!connectionLost_ && !frameRequestsGoUnanswered_) {
         if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count()))) break;
+        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count())))
+            frameRequestsGoUnanswered_ = true;
     }
     return *w->insets;
 }

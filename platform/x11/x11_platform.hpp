@@ -207,6 +207,7 @@ private:
     bool ownsClipboard_ = false;
     Time clipboardSince_ = CurrentTime;
 
+    bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
     std::vector<std::uint32_t> presentBuffer_;
     FreeTypeText text_;
 };
