@@ -47,23 +47,6 @@ void onConnectionLost(Display* display, void*) {
     if (g_connectionOwner) g_connectionOwner->markConnectionLost();
 }
 
-ChannelLayout channelOf(unsigned long mask) {
-    ChannelLayout c;
-    c.mask = mask;
-    if (mask == 0) return c;
-    while (((mask >> c.shift) & 1u) == 0) ++c.shift;
-    while (((mask >> (c.shift + c.bits)) & 1u) != 0) ++c.bits;
-    return c;
-}
-
-PixelLayout layoutOf(const Visual& visual, int depth) {
-    PixelLayout layout{channelOf(visual.red_mask), channelOf(visual.green_mask),
-                       channelOf(visual.blue_mask), 0};
-    const unsigned long depthBits = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
-    layout.alwaysSet = depthBits & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
-    return layout;
-}
-
 bool bitsPerPixelIs32(Display* display, int depth) {
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
@@ -97,9 +80,8 @@ X11Platform::X11Platform(Display* display)
       visual_(DefaultVisual(display, screen_)),
       depth_(DefaultDepth(display, screen_)),
       gc_(XCreateGC(display, root_, 0, nullptr)),
-      layout_(layoutOf(*visual_, depth_)),
-      plainLayout_(layout_.alwaysSet == 0 && layout_.red.mask == 0xFF0000 && layout_.green.mask == 0xFF00 &&
-                   layout_.blue.mask == 0xFF),
+      layout_(layoutOf(visual_->red_mask, visual_->green_mask, visual_->blue_mask, depth_)),
+      plainLayout_(isPlainXrgb(layout_, 32)),
       startMs_(0),
       selectionWindow_(createSelectionWindow(display, root_)) {
     startMs_ = monotonicMs();
