@@ -9,6 +9,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/Xcursor/Xcursor.h>
 
 #include <cstdint>
@@ -45,7 +46,8 @@ struct Timer {
 
 class X11Platform final : public Platform {
 public:
-    explicit X11Platform(Display* display);
+    // Windows are made of the given visual, which must be TrueColor.
+    X11Platform(Display* display, const XVisualInfo& visual);
     ~X11Platform() override;
     X11Platform(const X11Platform&) = delete;
     X11Platform& operator=(const X11Platform&) = delete;
@@ -141,6 +143,7 @@ private:
     std::optional<Insets> readFrameExtents(Window xid);
     bool waitForFrameExtents(Window xid, int timeoutMs);
     void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
+    void putConverted(Window xid, const Surface& surface, Rect from);
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     bool hasWindowManager();
 
@@ -155,12 +158,13 @@ private:
     Display* display_;
     int screen_;
     Window root_;
-    Visual* visual_;
+    Visual* visual_;   // of every window the program draws in, not necessarily the root's
     int depth_;
+    Colormap colormap_;
     GC gc_;
     Atoms atoms_;
     PixelLayout layout_;
-    bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words
+    bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words of 32 bits
     EventSink* sink_ = nullptr;
     bool connectionLost_ = false;
     unsigned long flushedBefore_ = 0;   // NextRequest() at the last flush of the event loop
@@ -187,7 +191,7 @@ private:
     bool ownsClipboard_ = false;
     Time clipboardSince_ = CurrentTime;
 
-    std::vector<std::uint32_t> presentBuffer_;
+    std::vector<char> presentBuffer_;   // the converted pixels of present()
     FreeTypeText text_;
 };
 
