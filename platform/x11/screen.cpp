@@ -6,11 +6,13 @@
 // embedded .cur resources.
 //
 // Quirks: XGetImage raises BadMatch for any rectangle not wholly inside the
-// root, so only the intersection is read and the rest stays black. Depth 24
-// comes back as 32 bits per pixel in the server's byte order: pixels are
-// decoded by the image's own masks. XQueryPointer returns False when the
-// pointer is on another X screen. During a grab the grab's cursor wins over
-// the window's, so a cursor change is applied to both.
+// root, so only the intersection is read and the rest stays black. The image
+// has the root's depth and visual, whatever the program's windows use: depth
+// 24 comes back as 32 bits per pixel in the server's byte order, depth 16 as
+// 16 bits with 5- and 6-bit channels, depth 30 with 10-bit ones, so pixels are
+// decoded by the image's own masks and scaled to 8 bits. XQueryPointer
+// returns False when the pointer is on another X screen. During a grab the
+// grab's cursor wins over the window's, so a cursor change is applied to both.
 #include "platform/x11/x11_platform.hpp"
 
 #include <X11/Xutil.h>
@@ -27,19 +29,7 @@
 namespace platform::x11 {
 namespace {
 
-PixelLayout layoutOf(const XImage& image) {
-    auto channel = [](unsigned long mask) {
-        ChannelLayout c{mask, std::countr_zero(mask), std::popcount(mask)};
-        return mask ? c : ChannelLayout{};
-    };
-    return {channel(image.red_mask), channel(image.green_mask), channel(image.blue_mask), 0};
-}
-
-bool isPlainXrgb(const XImage& image) {
-    constexpr int kNativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    return image.bits_per_pixel == 32 && image.byte_order == kNativeOrder &&
-           image.red_mask == 0xFF0000 && image.green_mask == 0xFF00 && image.blue_mask == 0xFF;
-}
+constexpr int kNativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 std::uint8_t premultiply(std::uint32_t channel, std::uint32_t alpha) {
     return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
@@ -128,9 +118,10 @@ bool X11Platform::hasXwaylandOutput() {
     return found;
 }
 
+// The image has the root's depth and visual, which need not be the windows'.
 void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {
-    const bool plain = isPlainXrgb(image);
-    const PixelLayout layout = layoutOf(image);
+    const PixelLayout layout = layoutOf(image.red_mask, image.green_mask, image.blue_mask, image.depth);
+    const bool plain = image.byte_order == kNativeOrder && isPlainXrgb(layout, image.bits_per_pixel);
     for (int y = 0; y < image.height; ++y) {
         std::uint32_t* row = out + static_cast<std::size_t>(y) * outStride;
         const auto* source = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);

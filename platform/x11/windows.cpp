@@ -72,9 +72,12 @@ WindowId X11Platform::idOf(Window xid) const {
 }
 
 WindowId X11Platform::createWindow(const WindowSpec& spec) {
+    // A visual other than the parent's needs its own colormap and border
+    // pixel, or XCreateWindow fails with BadMatch.
     XSetWindowAttributes attributes{};
     attributes.background_pixel = encodePixel(0xC0C0C0, layout_);
     attributes.border_pixel = 0;
+    attributes.colormap = colormap_;
     attributes.event_mask = kEventMask;
     attributes.cursor = currentCursor_;
     X11Window w;
@@ -84,7 +87,7 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
     w.topmost = spec.topmost;
     w.xid = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(w.size.width),
                           static_cast<unsigned>(w.size.height), 0, depth_, InputOutput, visual_,
-                          CWBackPixel | CWBorderPixel | CWEventMask | CWCursor, &attributes);
+                          CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
     writeHints(w, spec);
     const WindowId id = nextWindowId_++;
     windows_[id] = w;
@@ -307,18 +310,30 @@ void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
     const int right = std::min({dirty.right(), surface.width, w->size.width});
     const int bottom = std::min({dirty.bottom(), surface.height, w->size.height});
     if (right <= left || bottom <= top) return;
-    const int width = right - left, height = bottom - top;
-    if (plainLayout_) {
+    const Rect inside{left, top, right - left, bottom - top};
+    if (plainLayout_)
         putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height,
-                  {left, top, width, height}, {left, top});
-        return;
-    }
-    presentBuffer_.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            presentBuffer_[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint32_t>(encodePixel(surface.at(left + x, top + y), layout_));
-    putPixels(w->xid, presentBuffer_.data(), width, height, {0, 0, width, height}, {left, top});
+                  inside, {left, top});
+    else
+        putConverted(w->xid, surface, inside);
+}
+
+// Sends the part `from` of the surface to the same place of the window, as an
+// image in the server's format for the depth (16 bits a pixel at depth 15 and
+// 16, 32 at 24 and more), which XCreateImage takes from the pixmap formats.
+void X11Platform::putConverted(Window xid, const Surface& surface, Rect from) {
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                                 static_cast<unsigned>(from.width), static_cast<unsigned>(from.height), 32, 0);
+    if (!image) return;
+    presentBuffer_.resize(static_cast<std::size_t>(image->bytes_per_line) * from.height);
+    image->data = presentBuffer_.data();
+    for (int y = 0; y < from.height; ++y)
+        for (int x = 0; x < from.width; ++x)
+            XPutPixel(image, x, y, encodePixel(surface.at(from.left + x, from.top + y), layout_));
+    XPutImage(display_, xid, gc_, image, 0, 0, from.left, from.top, static_cast<unsigned>(from.width),
+              static_cast<unsigned>(from.height));
+    image->data = nullptr;   // the buffer is ours, not Xlib's to free
+    XDestroyImage(image);
 }
 
 // Sends the part `from` of a width x height block of native 32-bit words to

@@ -1,15 +1,20 @@
 // X11 backend: start-up, shutdown, the event loop and timers.
 //
-// Features: createPlatform(), dispatch() waiting in poll() on the connection
-// with the nearest timer deadline, timers, a monotonic clock, the event
-// dispatch table, system colours, text through FreeType, the executable path and lower case.
+// Features: createPlatform() with the choice of the windows' visual (a 24-, 30-
+// or 32-bit TrueColor one where the screen has it, else 15 or 16 bits; a
+// display with neither is refused), dispatch() waiting in poll() on the
+// connection with the nearest timer deadline, timers, a monotonic clock, the
+// event dispatch table, system colours, text through FreeType, the executable
+// path and lower case.
 //
 // Quirks: Xlib's default error handler exits on any protocol error and its
 // default I/O error handler exits when the server goes away. Protocol errors are
 // recorded instead (a stale requestor window in a clipboard request must not
 // end the program), and libX11 1.8's XSetIOErrorExitHandler lets a lost
 // connection end dispatch() with false instead of exit(); SIGPIPE is ignored so
-// that a write to a vanished server takes that path too.
+// that a write to a vanished server takes that path too. A 16-bit screen with
+// Composite also offers 32-bit visuals: a window of a visual other than the
+// root's needs a colormap of its own, and a GC made for its depth.
 #include "platform/x11/x11_platform.hpp"
 
 #include <poll.h>
@@ -24,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/classic/system_colours.hpp"
 #include "platform/locale/lower_case.hpp"
@@ -47,31 +53,53 @@ void onConnectionLost(Display* display, void*) {
     if (g_connectionOwner) g_connectionOwner->markConnectionLost();
 }
 
-ChannelLayout channelOf(unsigned long mask) {
-    ChannelLayout c;
-    c.mask = mask;
-    if (mask == 0) return c;
-    while (((mask >> c.shift) & 1u) == 0) ++c.shift;
-    while (((mask >> (c.shift + c.bits)) & 1u) != 0) ++c.bits;
-    return c;
+// Rank of a TrueColor visual for the program's windows: 8 bits a channel or
+// more (depth 24, 30, 32) beats 5 or 6 (depth 15, 16), and between equals the
+// default visual wins, as it needs no colormap of its own. Below depth 15 a
+// visual is not used at all: it cannot show the colours the picker is about.
+int visualRank(const XVisualInfo& info, VisualID standard) {
+    const int colour = info.depth >= 24 ? 2 : info.depth >= 15 ? 1 : 0;
+    return colour == 0 ? 0 : colour * 2 + (info.visualid == standard ? 1 : 0);
 }
 
-PixelLayout layoutOf(const Visual& visual, int depth) {
-    PixelLayout layout{channelOf(visual.red_mask), channelOf(visual.green_mask),
-                       channelOf(visual.blue_mask), 0};
-    const unsigned long depthBits = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
-    layout.alwaysSet = depthBits & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
-    return layout;
+std::optional<XVisualInfo> drawingVisual(Display* display, int screen) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask | VisualClassMask, &wanted, &count);
+    const VisualID standard = XVisualIDFromVisual(DefaultVisual(display, screen));
+    std::optional<XVisualInfo> best;
+    for (int i = 0; i < count; ++i) {
+        const int rank = visualRank(visuals[i], standard);
+        if (rank > 0 && (!best || rank > visualRank(*best, standard))) best = visuals[i];
+    }
+    if (visuals) XFree(visuals);
+    return best;
 }
 
-bool bitsPerPixelIs32(Display* display, int depth) {
+// A window of a visual other than the root's needs a colormap of that visual.
+Colormap colormapFor(Display* display, int screen, Visual* visual) {
+    if (visual == DefaultVisual(display, screen)) return DefaultColormap(display, screen);
+    return XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+}
+
+// A GC draws only on drawables of the depth it was made for.
+GC gcForDepth(Display* display, Window root, int depth) {
+    const Pixmap sample = XCreatePixmap(display, root, 1, 1, static_cast<unsigned>(depth));
+    const GC gc = XCreateGC(display, sample, 0, nullptr);
+    XFreePixmap(display, sample);
+    return gc;
+}
+
+int bitsPerPixel(Display* display, int depth) {
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
-    bool found = false;
+    int bits = 0;
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == depth) found = formats[i].bits_per_pixel == 32;
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
     XFree(formats);
-    return found;
+    return bits;
 }
 
 // An unmapped input-only window; PropertyChangeMask for the timestamp trick.
@@ -91,16 +119,16 @@ std::string noDisplayMessage(const std::string& named) {
 
 }  // namespace
 
-X11Platform::X11Platform(Display* display)
+X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     : display_(display),
-      screen_(DefaultScreen(display)),
+      screen_(visual.screen),
       root_(RootWindow(display, screen_)),
-      visual_(DefaultVisual(display, screen_)),
-      depth_(DefaultDepth(display, screen_)),
-      gc_(XCreateGC(display, root_, 0, nullptr)),
-      layout_(layoutOf(*visual_, depth_)),
-      plainLayout_(layout_.alwaysSet == 0 && layout_.red.mask == 0xFF0000 && layout_.green.mask == 0xFF00 &&
-                   layout_.blue.mask == 0xFF),
+      visual_(visual.visual),
+      depth_(visual.depth),
+      colormap_(colormapFor(display, screen_, visual_)),
+      gc_(gcForDepth(display, root_, depth_)),
+      layout_(layoutOf(visual.red_mask, visual.green_mask, visual.blue_mask, depth_)),
+      plainLayout_(isPlainXrgb(layout_, bitsPerPixel(display, depth_))),
       startMs_(0),
       selectionWindow_(createSelectionWindow(display, root_)) {
     startMs_ = monotonicMs();
@@ -120,6 +148,7 @@ X11Platform::~X11Platform() {
     XDestroyWindow(display_, selectionWindow_);
     for (Cursor c : cursors_) XFreeCursor(display_, c);
     XFreeGC(display_, gc_);
+    if (colormap_ != DefaultColormap(display_, screen_)) XFreeColormap(display_, colormap_);
     XCloseDisplay(display_);
     g_connectionOwner = nullptr;
 }
@@ -283,15 +312,13 @@ std::unique_ptr<Platform> createPlatform(const std::string& displayName, std::st
         whyNot = x11::noDisplayMessage(displayName);
         return nullptr;
     }
-    const int screen = DefaultScreen(display);
-    const Visual* visual = DefaultVisual(display, screen);
-    const int depth = DefaultDepth(display, screen);
-    if (visual->c_class != TrueColor || !x11::bitsPerPixelIs32(display, depth)) {
+    const std::optional<XVisualInfo> visual = x11::drawingVisual(display, DefaultScreen(display));
+    if (!visual) {
         XCloseDisplay(display);
-        whyNot = "the X display needs a TrueColor visual of depth 24 or 32";
+        whyNot = "the X display has no TrueColor visual of depth 15 or more";
         return nullptr;
     }
-    return std::make_unique<x11::X11Platform>(display);
+    return std::make_unique<x11::X11Platform>(display, *visual);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/Xcursor/Xcursor.h>
 
 #include <cstdint>
@@ -45,7 +46,8 @@ struct Timer {
 
 class X11Platform final : public Platform {
 public:
-    explicit X11Platform(Display* display);
+    // Windows are made of the given visual, which must be TrueColor.
+    X11Platform(Display* display, const XVisualInfo& visual);
     ~X11Platform() override;
     X11Platform(const X11Platform&) = delete;
     X11Platform& operator=(const X11Platform&) = delete;
@@ -141,6 +143,7 @@ private:
     void setAtomProperty(Window xid, Atom property, const std::vector<Atom>& values);
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
     void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
+    void putConverted(Window xid, const Surface& surface, Rect from);
 
     // The window manager (window_manager.cpp).
     bool hasWindowManager();
@@ -175,12 +178,13 @@ private:
     Display* display_;
     int screen_;
     Window root_;
-    Visual* visual_;
+    Visual* visual_;   // of every window the program draws in, not necessarily the root's
     int depth_;
+    Colormap colormap_;
     GC gc_;
     Atoms atoms_;
     PixelLayout layout_;
-    bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words
+    bool plainLayout_;   // the visual's pixels are 0x00RRGGBB words of 32 bits
     EventSink* sink_ = nullptr;
     bool connectionLost_ = false;
     unsigned long flushedBefore_ = 0;   // NextRequest() at the last flush of the event loop
@@ -208,7 +212,7 @@ private:
     Time clipboardSince_ = CurrentTime;
 
     bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
-    std::vector<std::uint32_t> presentBuffer_;
+    std::vector<char> presentBuffer_;   // the converted pixels of present()
     FreeTypeText text_;
 };
 
