@@ -34,6 +34,11 @@ case $wm in
     *) echo "FAIL unknown window manager $wm" >&2; exit 1 ;;
 esac
 [[ $wm != none ]] && XS_WM_PID=$!
+# Those with EWMH say when they run; twm is seen at work once it frames a window.
+case $wm in
+    twm | none) ;;
+    *) xs_wait_for "$XS_START_WAIT" xs_wm_running || { echo "FAIL $wm did not start" >&2; exit 1; } ;;
+esac
 
 # A normal window of another program; once the window manager has framed it,
 # the window manager is at work.
