@@ -16,6 +16,15 @@ struct GeneratedFile {
 
 std::vector<GeneratedFile> generateAll(const std::string& artDirectory);
 
+// The images of MAINICON, in the order of mainicon.ico.
+std::vector<IconImage> mainIconImages();
+
+// The freedesktop theme icons (hicolor/NxN/apps/NAME.png), built at build time, not
+// committed: each size is MAINICON's deepest image of that size.
+inline constexpr int kDesktopIconSizes[] = {16, 32, 48, 64};
+inline constexpr const char* kDesktopIconName = "example.morvane.Tintara";
+std::vector<GeneratedFile> generateDesktopIcons();
+
 // The drawings (drawings.cpp).
 Picture drawStayOnTop();                      // img1: 20x20 opaque on D6D7D9
 Picture drawKeys(int size);                   // mainicon 2-7: soft alpha edges

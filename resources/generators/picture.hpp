@@ -1,5 +1,5 @@
 // Pictures as the generators build them, and the writers of the Windows file formats
-// (BMP, ICO, CUR). Host-side tools only: nothing here is linked into the program.
+// (BMP, ICO, CUR) and of PNG. Host-side tools only: nothing here is linked into the program.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,9 @@ struct IconImage {
 // ICO (cursor == false) or CUR file. Transparent pixels (alpha < 128 for 4 and 8 bits,
 // alpha == 0 for 32 bits) get a mask bit of 1 over black; 32-bit images keep their alpha.
 Bytes writeIconGroup(const std::vector<IconImage>& images, bool cursor);
+
+// 8-bit RGBA PNG (libpng), pixels as they are.
+Bytes writePng(const Picture& picture);
 
 // A 256-colour palette for a picture: its most frequent opaque colours (after rounding),
 // black first.
