@@ -1,15 +1,25 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` set up what they need.
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-long screenshot windows bench fuzz clean
+.PHONY: deps build install deb run test test-long screenshot windows bench fuzz clean
 
 deps:
 	@scripts/install-deps
 
-# Only the program: the tests and benchmarks are built by `make test` and `make bench`.
+# Only the program and its icons: the tests and benchmarks are built by `make test` and `make bench`.
 build: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release --target tintara -j $(JOBS)
+	cmake --build --preset release --target tintara desktop-icons -j $(JOBS)
+
+# Into $(PREFIX), staged under $(DESTDIR) when it is set; build/release/install_manifest.txt
+# lists what was written.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install build/release --prefix $(PREFIX)
+
+# build/release/tintara_VERSION_ARCH.deb
+deb: build
+	cd build/release && cpack
 
 run: build
 	@scripts/run-on-display build/release/bin/tintara
