@@ -1,7 +1,8 @@
 # The i686 build is the release: a PE32 GUI program in one file, importing
 # only DLLs that every Windows has, without debug information, with the
-# cursor, the icon and the manifest among its resources. Both builds carry
-# the project version in their version resource and manifest.
+# cursor, the icon and the manifest among its resources, and packed in a zip
+# with a read-me. Both builds carry the project version in their version
+# resource and manifest.
 #
 #   pe.sh WORK VERSION     (WORK as setup.sh made it; VERSION as 1.0)
 source "$(dirname "$0")/../lib/check.sh"
@@ -18,7 +19,9 @@ for dll in $imports; do
     [[ "$system_dlls" == *" $dll "* ]] || foreign+="$dll "
 done
 check_eq "imports only system DLLs" "" "$foreign"
-check_eq "no debug sections" "" "$(i686-w64-mingw32-objdump -h "$exe" | grep -o '\.debug_\w*' | tr '\n' ' ')"
+sections=$(i686-w64-mingw32-objdump -h "$exe" | awk '$2 ~ /^\./ { printf "%s ", $2 }')
+check_match "section table read" '\.text ' "$sections"
+check_eq "no debug sections" "" "$(grep -o '\.debug_\w*' <<<"$sections")"
 
 resources=$(i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null)
 check_match "cursor TINTARA" '"TINTARA" 12 ' "$resources"
@@ -61,4 +64,16 @@ for arch in i686 x86_64; do
         "$(sed 's/<!--[^>]*-->//g' <<<"$manifest" | tr -s ' ')"
     check_match "$arch: Common Controls 6" '<dependency> <dependentAssembly> <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="\*" publicKeyToken="6595b64144ccf1df" language="\*"/>' "$manifest"
 done
+
+zip=$work/i686/Tintara-$version-win32.zip
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+check_eq "zip holds the program and the read-me" "README.txt Tintara.exe" \
+    "$(cmake -E tar tf "$zip" | sort | tr '\n' ' ' | sed 's/ $//')"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+check "zipped program is the release" cmp "$exe" "$unpacked/Tintara.exe"
+readme=$unpacked/README.txt
+check_eq "read-me lines all end in CRLF" "$(wc -l <"$readme")" "$(grep -c $'\r$' "$readme")"
+check_match "read-me names the program and version" "^Morvane Tintara $version " "$(head -1 "$readme")"
+check_match "read-me says no installation is needed" 'Installation: none is needed' "$(tr -d '\r' <"$readme")"
 checks_done
