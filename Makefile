@@ -41,7 +41,7 @@ screenshot: build
 
 windows: deps
 	cmake --preset windows-i686 >/dev/null
-	cmake --build --preset windows-i686 -j $(JOBS)
+	cmake --build --preset windows-i686 --target all windows_zip -j $(JOBS)
 	cmake --preset windows-x86_64 >/dev/null
 	cmake --build --preset windows-x86_64 -j $(JOBS)
 

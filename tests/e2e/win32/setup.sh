@@ -1,7 +1,7 @@
 # Fixture of the Win32 tests: cross-builds the program with the test programs
 # (the probe, the inspector) for x86_64, run under wine64, and the program for
-# i686, the release architecture, only inspected; and creates a Wine prefix
-# for the tests to copy, since creating one takes seconds.
+# i686, the release architecture, only inspected, with its zip; and creates a
+# Wine prefix for the tests to copy, since creating one takes seconds.
 #
 #   setup.sh REPOSITORY WORK
 set -euo pipefail
@@ -27,6 +27,7 @@ cross_build() {
 }
 cross_build x86_64 ON
 cross_build i686 OFF
+cmake --build "$work/i686" --target windows_zip >/dev/null
 
 # A prefix is made once; wineboot waits until it is complete.
 if [[ ! -f "$work/prefix/system.reg" ]]; then
