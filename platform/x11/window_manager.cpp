@@ -46,6 +46,10 @@ std::vector<Atom> readAtoms(Display* display, Window xid, Atom property) {
     return atoms;
 }
 
+Rect outerRect(const XWindowAttributes& a) {
+    return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
 bool contains(const std::vector<Atom>& atoms, Atom atom) {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
@@ -78,6 +82,11 @@ void X11Platform::sendToRoot(Window xid, Atom type, const std::array<long, 5>& d
     event.xclient.format = 32;
     std::copy(data.begin(), data.end(), event.xclient.data.l);
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// data: source (1: application), the time of the user's last event
+void X11Platform::askActive(const X11Window& w) {
+    sendToRoot(w.xid, atoms_._NET_ACTIVE_WINDOW, {kSourceApplication, static_cast<long>(lastEventTime_), 0, 0, 0});
 }
 
 // data: action, first property, second property, source (1: application)
@@ -160,7 +169,7 @@ Window X11Platform::topLevelOf(Window xid) {
 std::optional<Rect> X11Platform::outerRectOf(Window topLevel) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(display_, topLevel, &a)) return std::nullopt;
-    return Rect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    return outerRect(a);
 }
 
 // What the reparenting frame adds around the client area.
@@ -250,8 +259,7 @@ bool X11Platform::coveredByOthers(const X11Window& w) {
         if (!XGetWindowAttributes(display_, stack[i], &a) || a.map_state != IsViewable || a.override_redirect ||
             a.c_class == InputOnly)
             continue;
-        const Rect theirs{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
-        if (!theirs.overlaps(*mineRect)) continue;
+        if (!outerRect(a).overlaps(*mineRect)) continue;
         const Window client = clientOf(stack[i]);
         covered = idOf(client) == 0 &&
                   !contains(readAtoms(display_, client, atoms_._NET_WM_STATE), atoms_._NET_WM_STATE_ABOVE);

@@ -40,8 +40,6 @@ constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
 constexpr long kMotifMove = 4, kMotifClose = 32;
 constexpr long kMotifBorder = 2, kMotifTitle = 8;
 
-constexpr long kSourceApplication = 1;
-
 std::vector<long> iconProperty(const std::vector<resources::Image>& images) {
     std::vector<long> data;
     for (const resources::Image& image : images) {
@@ -246,7 +244,7 @@ Point X11Platform::clientOrigin(WindowId window) {
 // Where the window manager keeps windows above, it is asked to (a window it
 // finds above at its first map some never let go of: see showWindow). Where
 // it does not, the state is written for other programs to see, and the
-// window keeps itself on top (keepOnTop).
+// window keeps itself on top (onVisibility).
 void X11Platform::setTopmost(WindowId window, bool topmost) {
     X11Window* w = find(window);
     if (!w) return;
@@ -269,8 +267,7 @@ void X11Platform::activate(WindowId window) {
     X11Window* w = find(window);
     if (!w || !w->mapped) return;
     if (hasWindowManager()) {
-        sendToRoot(w->xid, atoms_._NET_ACTIVE_WINDOW,
-                   {kSourceApplication, static_cast<long>(lastEventTime_), 0, 0, 0});
+        askActive(*w);
     } else {
         XRaiseWindow(display_, w->xid);
         XSetInputFocus(display_, w->xid, RevertToParent, CurrentTime);
@@ -306,14 +303,12 @@ void X11Platform::setRegion(WindowId window, const std::vector<Point>& evenOddPo
 void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
     X11Window* w = find(window);
     if (!w) return;
-    const int left = std::max(0, dirty.left), top = std::max(0, dirty.top);
-    const int right = std::min({dirty.right(), surface.width, w->size.width});
-    const int bottom = std::min({dirty.bottom(), surface.height, w->size.height});
-    if (right <= left || bottom <= top) return;
-    const Rect inside{left, top, right - left, bottom - top};
+    const Rect inside = dirty.intersection(
+        {0, 0, std::min(surface.width, w->size.width), std::min(surface.height, w->size.height)});
+    if (inside.empty()) return;
     if (plainLayout_)
         putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height,
-                  inside, {left, top});
+                  inside, {inside.left, inside.top});
     else
         putConverted(w->xid, surface, inside);
 }

@@ -151,6 +151,7 @@ private:
     bool windowManagerKeepsAbove();
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     void askAbove(const X11Window& w, bool above);
+    void askActive(const X11Window& w);
     std::optional<Insets> readFrameExtents(Window xid);
     bool waitForFrameExtents(Window xid, int timeoutMs);
     Window topLevelOf(Window xid);
