@@ -242,10 +242,18 @@ public:
     virtual CursorId loadCursor(const std::string& resourceName) = 0;   // 0: not found
     virtual void setCursor(CursorId cursor) = 0;
 
-    // Screen: w*h pixels 0x00RRGGBB of the desktop at r; what lies off every screen is black.
-    virtual void readScreen(Rect r, std::uint32_t* out) = 0;
+    // Screen. The user starts sampling: a source that works from a picture of
+    // the desktop (a Wayland desktop's portal) asks for a new one now.
+    virtual void beginScreenReads() {}
+    // Done: w*h pixels 0x00RRGGBB of the desktop at r, in screen coordinates,
+    // written to out; what lies off every screen is black. Otherwise out is
+    // untouched: NoPicture while there is none yet (an answer pending) or none
+    // to be had; Denied or Failed once for a picture refused or lost, then
+    // NoPicture until the next beginScreenReads().
+    enum class ScreenRead { Done, NoPicture, Denied, Failed };
+    virtual ScreenRead readScreen(Rect r, std::uint32_t* out) = 0;
     // Whether the screen can be read as a whole here: under a Wayland
-    // compositor, reads of other programs' windows come back black.
+    // compositor that hands out no pictures, only the program's own windows.
     enum class ScreenReach { Whole, OwnWindowsOnly };
     virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;

@@ -43,6 +43,7 @@ public:
     void Guard(F&& f) {
         try {
             f();
+        } catch (const EAbort&) {
         } catch (const std::exception& e) {
             ShowException(e.what());
         }

@@ -13,5 +13,9 @@ inline constexpr const char* kResourceMissingSuffix = " nicht gefunden";
 inline constexpr const char* kScreenOnlyOwnWindows =
     "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen "
     "des Bildschirms nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz";
+inline constexpr const char* kScreenPictureDenied =
+    "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den Bildschirm nicht lesen";
+inline constexpr const char* kScreenPictureFailed =
+    "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: die Pipette kann den Bildschirm nicht lesen";
 
 }  // namespace vcl::messages

@@ -26,7 +26,9 @@ void RestoreArrowCursor() {
 
 HDC GetDC(std::nullptr_t) { return HDC{true}; }
 
+// Sampling starts here: a desktop that hands out pictures is asked for one.
 void CheckScreenReadable() {
+    OS().beginScreenReads();
     if (Application->screenLimitationTold) return;
     Application->screenLimitationTold = true;
     if (OS().screenReach() == platform::Platform::ScreenReach::OwnWindowsOnly)
@@ -34,11 +36,20 @@ void CheckScreenReadable() {
 }
 void ReleaseDC(std::nullptr_t, HDC) {}
 
-// Copies w x h screen pixels from (srcX, srcY); what lies off every screen is black.
+// Copies w x h screen pixels from (srcX, srcY); what lies off every screen is
+// black. Without a picture of the screen (one asked for and not yet come, or
+// none to be had) the caller's work ends silently, so that nothing black is
+// taken for a colour; a picture refused or lost is said once.
 void BitBlt(TCanvas& dest, int x, int y, int w, int h, HDC src, int srcX, int srcY, unsigned) {
+    using platform::Platform;
     if (!src.screen || w <= 0 || h <= 0) return;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    OS().readScreen({srcX, srcY, w, h}, pixels.data());
+    switch (OS().readScreen({srcX, srcY, w, h}, pixels.data())) {
+        case Platform::ScreenRead::Done: break;
+        case Platform::ScreenRead::NoPicture: Abort();
+        case Platform::ScreenRead::Denied: throw Exception(messages::kScreenPictureDenied);
+        case Platform::ScreenRead::Failed: throw Exception(messages::kScreenPictureFailed);
+    }
     dest.CopyPixels(x, y, w, h, pixels.data());
 }
 

@@ -23,10 +23,12 @@ struct HDC {
     bool screen = false;
 };
 HDC GetDC(std::nullptr_t);
-// Raises, once per run, the reason the screen cannot be read as a whole, if any.
+// Sampling starts: raises, once per run, the reason the screen cannot be read
+// as a whole, if any.
 void CheckScreenReadable();
 void ReleaseDC(std::nullptr_t, HDC dc);
 constexpr unsigned SRCCOPY = 0x00CC0020;
+// Raises EAbort while there is no picture of the screen to copy from.
 void BitBlt(TCanvas& dest, int x, int y, int w, int h, HDC src, int srcX, int srcY, unsigned rop);
 
 struct HRGN {

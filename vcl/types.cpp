@@ -14,6 +14,8 @@ std::string osErrorMessage(int code, const std::string& systemText) {
 
 }  // namespace
 
+void Abort() { throw EAbort(); }
+
 EOSError::EOSError(int code, const std::string& systemText)
     : Exception(osErrorMessage(code, systemText)), code_(code) {}
 

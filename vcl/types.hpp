@@ -54,6 +54,14 @@ public:
     std::string Message() const { return what(); }
 };
 
+// The silent exception: it ends the handler that raised it, and the event
+// guard shows nothing for it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation abgebrochen") {}
+};
+[[noreturn]] void Abort();
+
 // A failed system call: "Win32-Fehler. Code: %d.\n%s", or the generic text without a code.
 class EOSError : public Exception {
 public:

@@ -65,9 +65,13 @@ Surface& HeadlessPlatform::desktop() { return wallpaper_; }
 Surface HeadlessPlatform::screenshot() {
     Surface shot;
     shot.resize(desktop_.width, desktop_.height);
-    readScreen(desktop_, shot.pixels.data());
+    composite(desktop_, shot.pixels.data());
     return shot;
 }
+
+void HeadlessPlatform::pictureOnRequest(bool onRequest) { pictureOnRequest_ = onRequest; }
+
+void HeadlessPlatform::answerScreenReads(ScreenRead answer) { screenAnswer_ = answer; }
 
 const HeadlessPlatform::WindowState* HeadlessPlatform::window(WindowId window) const {
     const Window* found = find(window);

@@ -127,8 +127,14 @@ public:
 
     // The wallpaper, desktop-sized: pixel (0, 0) lies at the desktop's top-left.
     Surface& desktop();
-    // The composited desktop, as readScreen(virtualDesktop()) sees it.
+    // The composited desktop, as readScreen(virtualDesktop()) sees it once it may read.
     Surface screenshot();
+    // A desktop that hands out pictures on request: from the next
+    // beginScreenReads() on, reads answer NoPicture until answerScreenReads()
+    // tells how the request ended (Done: the reads see the desktop again).
+    void pictureOnRequest(bool onRequest);
+    void answerScreenReads(ScreenRead answer);
+    int screenReadRequests() const { return screenReadRequests_; }
     // Null when no such window exists (never created or destroyed).
     const WindowState* window(WindowId window) const;
     // The window's frame, client area included, on the desktop; empty when no such window.
@@ -241,7 +247,8 @@ public:
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
-    void readScreen(Rect r, std::uint32_t* out) override;
+    void beginScreenReads() override;
+    ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
@@ -292,6 +299,7 @@ private:
     WindowId topmostWindowAt(Point screen) const;
     WindowId windowAt(Point screen) const;
     void paintWindowRow(const WindowState& state, Rect r, int y, std::uint32_t* out) const;
+    void composite(Rect r, std::uint32_t* out) const;
 
     // Input (input.cpp).
     WindowId pointerOwner() const;
@@ -341,6 +349,10 @@ private:
     std::vector<ColorDialogCall> colorCalls_;
     bool nativeMessageBox_ = true;
     std::vector<MessageBoxCall> messageBoxes_;
+
+    bool pictureOnRequest_ = false;
+    std::optional<ScreenRead> screenAnswer_ = ScreenRead::Done;   // nullopt: the request is pending
+    int screenReadRequests_ = 0;
 
     std::map<int, std::uint32_t> systemColors_;
 

@@ -68,19 +68,19 @@ void Win32Platform::setCursor(CursorId cursor) {
         SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }
 
-void Win32Platform::readScreen(Rect r, std::uint32_t* out) {
-    if (r.empty()) return;
+Platform::ScreenRead Win32Platform::readScreen(Rect r, std::uint32_t* out) {
+    if (r.empty()) return ScreenRead::Done;
     std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
     const Rect inside = r.intersection(virtualDesktop());
-    if (inside.empty()) return;
+    if (inside.empty()) return ScreenRead::Done;
 
     DibBuffer block;
-    if (!block.create({inside.width, inside.height})) return;
+    if (!block.create({inside.width, inside.height})) return ScreenRead::Done;
     HDC screen = GetDC(nullptr);
-    if (!screen) return;
+    if (!screen) return ScreenRead::Done;
     const bool copied = BitBlt(block.dc(), 0, 0, inside.width, inside.height, screen, inside.left, inside.top, SRCCOPY);
     ReleaseDC(nullptr, screen);
-    if (!copied) return;
+    if (!copied) return ScreenRead::Done;
 
     GdiFlush();
     for (int y = 0; y < inside.height; ++y) {
@@ -88,6 +88,7 @@ void Win32Platform::readScreen(Rect r, std::uint32_t* out) {
         const std::uint32_t* from = block.row(y);
         std::transform(from, from + inside.width, to, [](std::uint32_t p) { return p & 0x00FFFFFFu; });
     }
+    return ScreenRead::Done;
 }
 
 Rect Win32Platform::virtualDesktop() {

@@ -89,7 +89,7 @@ public:
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
-    void readScreen(Rect r, std::uint32_t* out) override;
+    ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;

@@ -1,35 +1,25 @@
 // X11 backend: the screen and the pointer.
 //
-// Features: readScreen() from the root window, detection of Xwayland (where it
-// reads black) from the server, the virtual desktop, the RandR primary monitor
-// and the monitor of a window, the pointer position, ARGB cursors from the
-// embedded .cur resources.
+// Features: the virtual desktop, the RandR primary monitor and the monitor of
+// a window, the pointer position, ARGB cursors from the embedded .cur
+// resources. The screen's pixels come from a screen source (screen_sources.cpp).
 //
-// Quirks: XGetImage raises BadMatch for any rectangle not wholly inside the
-// root, so only the intersection is read and the rest stays black. The image
-// has the root's depth and visual, whatever the program's windows use: depth
-// 24 comes back as 32 bits per pixel in the server's byte order, depth 16 as
-// 16 bits with 5- and 6-bit channels, depth 30 with 10-bit ones, so pixels are
-// decoded by the image's own masks and scaled to 8 bits. XQueryPointer
-// returns False when the pointer is on another X screen. During a grab the
-// grab's cursor wins over the window's, so a cursor change is applied to both.
+// Quirks: XQueryPointer returns False when the pointer is on another X screen.
+// During a grab the grab's cursor wins over the window's, so a cursor change
+// is applied to both.
 #include "platform/x11/x11_platform.hpp"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
-#include <string_view>
 
 #include "resources/codec.hpp"
 #include "resources/resources.hpp"
 
 namespace platform::x11 {
 namespace {
-
-constexpr int kNativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 std::uint8_t premultiply(std::uint32_t channel, std::uint32_t alpha) {
     return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
@@ -80,54 +70,6 @@ void X11Platform::setCursor(CursorId cursor) {
         XChangeActivePointerGrab(display_, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                                EnterWindowMask | LeaveWindowMask,
                                  currentCursor_, CurrentTime);
-}
-
-void X11Platform::readScreen(Rect r, std::uint32_t* out) {
-    if (r.empty()) return;
-    std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
-    const Rect inside = r.intersection(virtualDesktop());
-    if (inside.empty()) return;
-    XImage* image = XGetImage(display_, root_, inside.left, inside.top, static_cast<unsigned>(inside.width),
-                              static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
-    if (!image) return;
-    const std::size_t offset = static_cast<std::size_t>(inside.top - r.top) * r.width + (inside.left - r.left);
-    decodeImage(*image, out + offset, r.width);
-    XDestroyImage(image);
-}
-
-// Told by the server itself: a nested or remote X server started from a
-// Wayland session inherits WAYLAND_DISPLAY but reads its screen as any other.
-Platform::ScreenReach X11Platform::screenReach() {
-    int opcode = 0, event = 0, error = 0;
-    const bool xwayland = XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) || hasXwaylandOutput();
-    return xwayland ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
-}
-
-// Xwayland before its extension names its RandR outputs XWAYLAND0, XWAYLAND1, ...
-bool X11Platform::hasXwaylandOutput() {
-    XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display_, root_);
-    if (!screen) return false;
-    bool found = false;
-    for (int i = 0; i < screen->noutput && !found; ++i) {
-        XRROutputInfo* output = XRRGetOutputInfo(display_, screen, screen->outputs[i]);
-        if (!output) continue;
-        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
-        XRRFreeOutputInfo(output);
-    }
-    XRRFreeScreenResources(screen);
-    return found;
-}
-
-// The image has the root's depth and visual, which need not be the windows'.
-void X11Platform::decodeImage(XImage& image, std::uint32_t* out, int outStride) {
-    const PixelLayout layout = layoutOf(image.red_mask, image.green_mask, image.blue_mask, image.depth);
-    const bool plain = image.byte_order == kNativeOrder && isPlainXrgb(layout, image.bits_per_pixel);
-    for (int y = 0; y < image.height; ++y) {
-        std::uint32_t* row = out + static_cast<std::size_t>(y) * outStride;
-        const auto* source = reinterpret_cast<const std::uint32_t*>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line);
-        for (int x = 0; x < image.width; ++x)
-            row[x] = plain ? source[x] & 0xFFFFFFu : decodePixel(XGetPixel(&image, x, y), layout);
-    }
 }
 
 Rect X11Platform::virtualDesktop() {

@@ -210,7 +210,7 @@ bool X11Platform::waitForEventOrTimer() {
         flushedBefore_ = NextRequest(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
-    return pollReadable(timeoutMs);
+    return pollWithScreenSource(timeoutMs);
 }
 
 bool X11Platform::waitReadable(int timeoutMs) {

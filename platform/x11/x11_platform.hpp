@@ -21,6 +21,7 @@
 
 #include "platform/freetype/text.hpp"
 #include "platform/platform.hpp"
+#include "platform/screen_source/screen_source.hpp"
 #include "platform/x11/atoms.hpp"
 #include "platform/x11/pixels.hpp"
 
@@ -36,6 +37,15 @@ struct X11Window {
     bool mapped = false;
     bool placedByProgram = false;   // moveWindow was called: the WM must not place it
     std::optional<Insets> insets;   // the frame insets last told to the sink
+};
+
+// The Wayland-session module, once loaded; unloaded after its screen source is gone.
+struct SessionModule {
+    void* handle = nullptr;
+    SessionModule() = default;
+    SessionModule(const SessionModule&) = delete;
+    SessionModule& operator=(const SessionModule&) = delete;
+    ~SessionModule();
 };
 
 struct Timer {
@@ -81,7 +91,8 @@ public:
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
-    void readScreen(Rect r, std::uint32_t* out) override;
+    void beginScreenReads() override;
+    ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     ScreenReach screenReach() override;
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
@@ -165,9 +176,13 @@ private:
     bool hasProperty(Window xid, Atom property);
     bool coveredByOthers(const X11Window& w);
 
-    // Screen (screen.cpp).
-    void decodeImage(XImage& image, std::uint32_t* out, int outStride);
+    // Screen sources (screen_sources.cpp).
+    ScreenSource& screenSource();
+    void chooseScreenSource();
+    std::unique_ptr<ScreenSource> openSessionSource(const char* kind, std::string& whyNot);
+    bool isXwayland();
     bool hasXwaylandOutput();
+    bool pollWithScreenSource(int timeoutMs);
 
     // Clipboard (clipboard.cpp).
     Time serverTime(Window xid);
@@ -211,6 +226,10 @@ private:
     std::string clipboardText_;
     bool ownsClipboard_ = false;
     Time clipboardSince_ = CurrentTime;
+
+    SessionModule sessionModule_;                   // before the source: it outlives it
+    std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
+    bool rootReadsOnlyOwnWindows_ = false;         // the root of an Xwayland is read
 
     bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
     std::vector<char> presentBuffer_;   // the converted pixels of present()

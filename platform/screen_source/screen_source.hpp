@@ -1,0 +1,34 @@
+// Where the X11 backend's screen reads come from. On a plain X server the
+// root window holds the desktop; in a Wayland session Xwayland has no picture
+// of it, and the pixels come from the compositor instead: live through
+// wlr-screencopy (wayland/), or as one screenshot a sampling through the
+// desktop portal (portal/). The backend picks one source at start.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace platform {
+
+class ScreenSource {
+public:
+    virtual ~ScreenSource() = default;
+
+    // The user starts sampling (see Platform::beginScreenReads).
+    virtual void begin() {}
+    // w*h pixels of the desktop at r, in X root coordinates (see Platform::readScreen).
+    virtual Platform::ScreenRead read(Rect r, std::uint32_t* out) = 0;
+
+    // A source with answers arriving between reads has a descriptor for the
+    // event loop's poll(): the events to wait for, how long at most (-1: no
+    // limit), and what to do when it is ready or the time is up. -1: none.
+    virtual int pollFd() const { return -1; }
+    virtual short pollEvents() const { return 0; }
+    virtual int pollTimeoutMs() const { return -1; }
+    virtual void onPollReady() {}
+};
+
+}  // namespace platform

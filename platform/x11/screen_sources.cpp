@@ -1,0 +1,130 @@
+// X11 backend: the choice of the screen source.
+//
+// Features: on a plain X server the root window is read; under Xwayland,
+// which has no picture of the desktop, the compositor's screencopy where it
+// offers one, else the desktop portal's screenshot. TINTARA_SCREEN_SOURCE
+// (x11, screencopy or portal) forces one. The choice is made at the first
+// sampling, so that start-up asks nothing of a Wayland session.
+//
+// Quirks: the Wayland sources live in a module loaded only under Xwayland, so
+// that an X11 session never loads wayland-client or the D-Bus library.
+// Xwayland is told from the server itself: a nested X server started from a
+// Wayland session inherits WAYLAND_DISPLAY but reads its screen as any other.
+#include <X11/extensions/Xrandr.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/screen_source/module.hpp"
+#include "platform/x11/root_source.hpp"
+#include "platform/x11/x11_platform.hpp"
+
+namespace platform::x11 {
+namespace {
+
+std::string forcedScreenSource() {
+    const char* value = std::getenv("TINTARA_SCREEN_SOURCE");
+    const std::string forced = value ? value : "";
+    if (forced.empty() || forced == "x11" || forced == "screencopy" || forced == "portal") return forced;
+    std::fprintf(stderr, "TINTARA_SCREEN_SOURCE=%s names no screen source (x11, screencopy, portal): ignored\n",
+                 forced.c_str());
+    return {};
+}
+
+std::string directoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+}  // namespace
+
+SessionModule::~SessionModule() {
+    if (handle) dlclose(handle);
+}
+
+ScreenSource& X11Platform::screenSource() {
+    if (!screenSource_) chooseScreenSource();
+    return *screenSource_;
+}
+
+void X11Platform::chooseScreenSource() {
+    const std::string forced = forcedScreenSource();
+    const bool xwayland = isXwayland();
+    if (forced == "screencopy" || forced == "portal" || (forced.empty() && xwayland)) {
+        for (const char* kind : {"screencopy", "portal"}) {
+            if (!forced.empty() && forced != kind) continue;
+            std::string whyNot;
+            screenSource_ = openSessionSource(kind, whyNot);
+            if (screenSource_) return;
+            std::fprintf(stderr, "no %s screen source: %s\n", kind, whyNot.c_str());
+        }
+    }
+    screenSource_ = std::make_unique<RootWindowSource>(display_, root_);
+    rootReadsOnlyOwnWindows_ = xwayland;
+}
+
+std::unique_ptr<ScreenSource> X11Platform::openSessionSource(const char* kind, std::string& whyNot) {
+    if (!sessionModule_.handle) {
+        const std::string path = directoryOf(executablePath()) + kSessionModulePath;
+        sessionModule_.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!sessionModule_.handle) {
+            const char* error = dlerror();
+            whyNot = error ? error : "cannot load " + path;
+            return nullptr;
+        }
+    }
+    const auto open = reinterpret_cast<OpenScreenSource>(dlsym(sessionModule_.handle, kOpenScreenSourceSymbol));
+    if (!open) {
+        whyNot = "the module has no entry point";
+        return nullptr;
+    }
+    return std::unique_ptr<ScreenSource>(open(kind, &whyNot));
+}
+
+bool X11Platform::isXwayland() {
+    int opcode = 0, event = 0, error = 0;
+    return XQueryExtension(display_, "XWAYLAND", &opcode, &event, &error) || hasXwaylandOutput();
+}
+
+// Xwayland before its extension names its RandR outputs XWAYLAND0, XWAYLAND1, ...
+bool X11Platform::hasXwaylandOutput() {
+    XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display_, root_);
+    if (!screen) return false;
+    bool found = false;
+    for (int i = 0; i < screen->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display_, screen, screen->outputs[i]);
+        if (!output) continue;
+        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(screen);
+    return found;
+}
+
+void X11Platform::beginScreenReads() { screenSource().begin(); }
+
+Platform::ScreenRead X11Platform::readScreen(Rect r, std::uint32_t* out) { return screenSource().read(r, out); }
+
+Platform::ScreenReach X11Platform::screenReach() {
+    screenSource();
+    return rootReadsOnlyOwnWindows_ ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
+}
+
+// The event loop's wait, with the screen source's descriptor when it has one
+// (a portal's answer arrives between reads). True when the X socket is readable.
+bool X11Platform::pollWithScreenSource(int timeoutMs) {
+    const int sourceFd = screenSource_ ? screenSource_->pollFd() : -1;
+    if (sourceFd < 0) return pollReadable(timeoutMs);
+    const int sourceTimeout = screenSource_->pollTimeoutMs();
+    if (sourceTimeout >= 0 && (timeoutMs < 0 || sourceTimeout < timeoutMs)) timeoutMs = sourceTimeout;
+    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {sourceFd, screenSource_->pollEvents(), 0}};
+    int ready = 0;
+    do {
+        ready = poll(fds, 2, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (fds[1].revents != 0 || ready == 0) screenSource_->onPollReady();
+    return ready > 0 && fds[0].revents != 0;
+}
+
+}  // namespace platform::x11
