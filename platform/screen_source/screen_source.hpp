@@ -17,8 +17,9 @@ class ScreenSource {
 public:
     virtual ~ScreenSource() = default;
 
-    // The user starts sampling (see Platform::beginScreenReads).
-    virtual void begin() {}
+    // The user starts sampling (see Platform::beginScreenReads); root is the
+    // X root's rectangle now, which a picture of the desktop is mapped onto.
+    virtual void begin(Rect /*root*/) {}
     // w*h pixels of the desktop at r, in X root coordinates (see Platform::readScreen).
     virtual Platform::ScreenRead read(Rect r, std::uint32_t* out) = 0;
 

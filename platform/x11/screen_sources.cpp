@@ -102,7 +102,7 @@ bool X11Platform::hasXwaylandOutput() {
     return found;
 }
 
-void X11Platform::beginScreenReads() { screenSource().begin(); }
+void X11Platform::beginScreenReads() { screenSource().begin(virtualDesktop()); }
 
 Platform::ScreenRead X11Platform::readScreen(Rect r, std::uint32_t* out) { return screenSource().read(r, out); }
 
