@@ -13,7 +13,8 @@
 // Only the connection that owns the portal's name is believed, by the match
 // rule and again in the handler. The portal can leave the bus and be activated
 // anew: its owner is tracked, and a sampling that finds none starts it first.
-// The portal leaves its file to the caller.
+// A sampling that starts while the last one's answer is due closes that
+// request. The portal leaves its file to the caller.
 #include "platform/portal/portal_source.hpp"
 
 #include <systemd/sd-bus.h>
@@ -132,6 +133,7 @@ private:
     bool checkScreenshot(std::string& whyNot);
     bool learnOwner(std::string& whyNot);
 
+    void closeAbandoned();
     void startPortal();
     void ask();
     bool subscribe(const std::string& path);
@@ -198,6 +200,7 @@ bool PortalSource::learnOwner(std::string& whyNot) {
 }
 
 void PortalSource::begin(Rect root) {
+    closeAbandoned();
     request_ = {};
     ticket_ = state_.begin(root);
     deadlineUs_ = monotonicNowUs() + kAnswerTimeoutUs;
@@ -207,6 +210,18 @@ void PortalSource::begin(Rect root) {
         startPortal();
     else
         ask();
+}
+
+// A request still due is closed: the portal then ends any dialog it opened
+// for it and sends no answer.
+void PortalSource::closeAbandoned() {
+    if (!bus_ || !state_.awaits(ticket_) || request_.path.empty()) return;
+    sd_bus_message* close = nullptr;
+    if (sd_bus_message_new_method_call(bus_.get(), &close, request_.portal.c_str(), request_.path.c_str(),
+                                       "org.freedesktop.portal.Request", "Close") >= 0 &&
+        sd_bus_message_set_expect_reply(close, 0) >= 0)
+        sd_bus_send(bus_.get(), close, nullptr);
+    sd_bus_message_unref(close);
 }
 
 void PortalSource::startPortal() {
