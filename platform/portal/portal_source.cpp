@@ -4,7 +4,8 @@
 // of the whole desktop; its answer is awaited on the program's own poll loop
 // through the bus connection's descriptor (no thread, no nested loop), the PNG
 // it names is read once and deleted, and reads sample it until the next
-// sampling. A request left unanswered for 30 s has failed.
+// sampling. A request left unanswered for 30 s has failed. The startup check
+// waits 3 s at most: a portal that is slow to be activated is asked later.
 //
 // Quirks: the portal may send its Response before the reply to the call, so
 // the match on the request path it will use (predicted from handle_token) is
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +49,8 @@ constexpr const char* kOwnerRule =
     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
     "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='org.freedesktop.portal.Desktop'";
 constexpr std::uint64_t kAnswerTimeoutUs = 30'000'000;
+// The startup check runs at the first sampling, in the event loop.
+constexpr std::uint64_t kCheckTimeoutUs = 3'000'000;
 
 struct BusClose {
     void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
@@ -58,12 +62,13 @@ using Bus = std::unique_ptr<sd_bus, BusClose>;
 // Dropping a slot removes its match or forgets its pending reply.
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
 
-struct ErrorFree {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    ErrorFree() = default;
-    ErrorFree(const ErrorFree&) = delete;
-    ErrorFree& operator=(const ErrorFree&) = delete;
-    ~ErrorFree() { sd_bus_error_free(&error); }
+// An error that sd-bus may fill in, freed with it.
+struct BusError {
+    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
+    BusError() = default;
+    BusError(const BusError&) = delete;
+    BusError& operator=(const BusError&) = delete;
+    ~BusError() { sd_bus_error_free(&error); }
 };
 
 std::uint64_t monotonicNowUs() {
@@ -131,7 +136,7 @@ private:
 
     bool watchOwner(std::string& whyNot);
     bool checkScreenshot(std::string& whyNot);
-    bool learnOwner(std::string& whyNot);
+    void learnOwner();
 
     void closeAbandoned();
     void startPortal();
@@ -157,7 +162,9 @@ private:
 };
 
 bool PortalSource::connect(std::string& whyNot) {
-    return watchOwner(whyNot) && checkScreenshot(whyNot) && learnOwner(whyNot);
+    if (!watchOwner(whyNot) || !checkScreenshot(whyNot)) return false;
+    learnOwner();
+    return true;
 }
 
 // Before the owner is asked for, so that no change of it is missed.
@@ -170,13 +177,24 @@ bool PortalSource::watchOwner(std::string& whyNot) {
 }
 
 // Reading the interface's version starts the portal if it is activatable,
-// and fails when nothing owns the name or the interface is missing.
+// and fails when nothing owns the name or the interface is missing. A portal
+// still starting after a while is kept: samplings ask it once it is there.
 bool PortalSource::checkScreenshot(std::string& whyNot) {
-    ErrorFree error;
-    std::uint32_t version = 0;
-    const int r = sd_bus_get_property_trivial(bus_.get(), kPortalName, kPortalPath, kScreenshotInterface, "version",
-                                              &error.error, 'u', &version);
+    BusError error;
+    sd_bus_message* get = nullptr;
+    sd_bus_message* reply = nullptr;
+    int r = sd_bus_message_new_method_call(bus_.get(), &get, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties",
+                                           "Get");
+    if (r >= 0) r = sd_bus_message_append(get, "ss", kScreenshotInterface, "version");
+    if (r >= 0) r = sd_bus_call(bus_.get(), get, kCheckTimeoutUs, &error.error, &reply);
+    sd_bus_message_unref(get);
+    sd_bus_message_unref(reply);
     if (r >= 0) return true;
+    if (r == -ETIMEDOUT || sd_bus_error_has_name(&error.error, SD_BUS_ERROR_TIMEOUT) ||
+        sd_bus_error_has_name(&error.error, SD_BUS_ERROR_NO_REPLY)) {
+        std::fprintf(stderr, "portal screenshot: %s is slow to start\n", kPortalName);
+        return true;
+    }
     if (sd_bus_error_has_name(&error.error, SD_BUS_ERROR_SERVICE_UNKNOWN))
         whyNot = std::string(kPortalName) + " has no owner on the session bus and cannot be activated";
     else
@@ -185,18 +203,15 @@ bool PortalSource::checkScreenshot(std::string& whyNot) {
     return false;
 }
 
-bool PortalSource::learnOwner(std::string& whyNot) {
-    ErrorFree error;
+// Left empty while the portal is still starting: the owner watch tells when it is there.
+void PortalSource::learnOwner() {
     sd_bus_message* reply = nullptr;
-    int r = sd_bus_call_method(bus_.get(), kBusName, kBusPath, kBusName, "GetNameOwner", &error.error, &reply, "s",
-                               kPortalName);
     const char* owner = nullptr;
-    if (r >= 0) r = sd_bus_message_read(reply, "s", &owner);
-    if (r >= 0) owner_ = owner;
+    if (sd_bus_call_method(bus_.get(), kBusName, kBusPath, kBusName, "GetNameOwner", nullptr, &reply, "s",
+                           kPortalName) >= 0 &&
+        sd_bus_message_read(reply, "s", &owner) >= 0)
+        owner_ = owner;
     sd_bus_message_unref(reply);
-    if (r < 0)
-        whyNot = "the portal left the bus: " + (sd_bus_error_is_set(&error.error) ? errorText(&error.error) : errnoText(r));
-    return r >= 0;
 }
 
 void PortalSource::begin(Rect root) {

@@ -128,9 +128,11 @@ protected:
         ASSERT_TRUE(awaitPortal(true));
     }
 
-    void installStandinService(const std::string& picture) {
+    // Activated by the bus, after `delay` seconds when the portal is slow to start.
+    void installStandinService(const std::string& picture, int delay = 0) {
         std::ofstream(services() + "/org.freedesktop.portal.Desktop.service")
-            << "[D-BUS Service]\nName=" << kPortalName << "\nExec=" << PORTAL_STANDIN << " --png " << picture << "\n";
+            << "[D-BUS Service]\nName=" << kPortalName << "\nExec=/bin/sh -c \"sleep " << delay << "; exec "
+            << PORTAL_STANDIN << " --png " << picture << "\"\n";
     }
 
     bool portalOwned() {
@@ -265,6 +267,21 @@ TEST_F(PortalBusTest, APortalThatLeftIsStartedAgain) {
     pollfd fd{source->pollFd(), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kDeadline).count()));
     source->onPollReady();
+    source->begin(kRoot);
+    std::vector<std::uint32_t> out(1);
+    EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
+    EXPECT_EQ(out[0], 0xCC0604u);
+}
+
+// The startup check gives up waiting before the portal is there, and the
+// first sampling asks it once it is.
+TEST_F(PortalBusTest, APortalSlowToStartIsAskedOnceThere) {
+    const std::string picture = folder.file("desktop.png");
+    ASSERT_TRUE(portal_test::writeRgbPng(picture, kRoot.width * 2, kRoot.height * 2, scaledPicture()));
+    installStandinService(picture, 5);
+    const auto source = open();
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(portalOwned());
     source->begin(kRoot);
     std::vector<std::uint32_t> out(1);
     EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
