@@ -120,7 +120,7 @@ public:
 private:
     // One sampling's request: what it waits on, and the portal it asked.
     struct Request {
-        Slot start;      // StartServiceByName, when the portal had left the bus
+        Slot start;      // StartServiceByName, when nothing owned the portal's name
         Slot response;   // the match on the Response signal
         Slot call;       // the Screenshot call's reply
         std::string path;
