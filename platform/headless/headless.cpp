@@ -65,7 +65,7 @@ Surface& HeadlessPlatform::desktop() { return wallpaper_; }
 Surface HeadlessPlatform::screenshot() {
     Surface shot;
     shot.resize(desktop_.width, desktop_.height);
-    composite(desktop_, shot.pixels.data());
+    screenshotOf(desktop_, shot.pixels.data());
     return shot;
 }
 

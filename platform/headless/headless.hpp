@@ -127,8 +127,10 @@ public:
 
     // The wallpaper, desktop-sized: pixel (0, 0) lies at the desktop's top-left.
     Surface& desktop();
-    // The composited desktop, as readScreen(virtualDesktop()) sees it once it may read.
+    // The composited desktop as it shows, whatever readScreen would answer:
+    // the whole of it, or w*h pixels at r.
     Surface screenshot();
+    void screenshotOf(Rect r, std::uint32_t* out) const;
     // A desktop that hands out pictures on request: from the next
     // beginScreenReads() on, reads answer NoPicture until answerScreenReads()
     // tells how the request ended (Done: the reads see the desktop again).
@@ -299,7 +301,6 @@ private:
     WindowId topmostWindowAt(Point screen) const;
     WindowId windowAt(Point screen) const;
     void paintWindowRow(const WindowState& state, Rect r, int y, std::uint32_t* out) const;
-    void composite(Rect r, std::uint32_t* out) const;
 
     // Input (input.cpp).
     WindowId pointerOwner() const;

@@ -218,7 +218,7 @@ void HeadlessPlatform::paintWindowRow(const WindowState& state, Rect r, int y,
 
 // Row by row: wallpaper, then the windows from the bottom up, then black
 // wherever no monitor shows the desktop (windows may hang off the screens).
-void HeadlessPlatform::composite(Rect r, std::uint32_t* out) const {
+void HeadlessPlatform::screenshotOf(Rect r, std::uint32_t* out) const {
     if (r.empty()) return;
     const std::vector<WindowId> bottomUp = visibleBottomUp();
     for (int y = r.top; y < r.bottom(); ++y) {
@@ -244,7 +244,7 @@ void HeadlessPlatform::beginScreenReads() {
 Platform::ScreenRead HeadlessPlatform::readScreen(Rect r, std::uint32_t* out) {
     const ScreenRead answer = screenAnswer_.value_or(ScreenRead::NoPicture);
     if (answer == ScreenRead::Denied || answer == ScreenRead::Failed) screenAnswer_ = ScreenRead::NoPicture;
-    if (answer == ScreenRead::Done) composite(r, out);
+    if (answer == ScreenRead::Done) screenshotOf(r, out);
     return answer;
 }
 

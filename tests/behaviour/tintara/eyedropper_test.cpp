@@ -31,7 +31,7 @@ std::string htmlOf(std::uint32_t rgb) { return colour::htmlText(colour::split(co
 std::string screenDiff(platform::HeadlessPlatform& os, Point topLeft, int w, int h,
                        const std::function<std::optional<std::uint32_t>(int, int)>& expected) {
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    os.readScreen({topLeft.x, topLeft.y, w, h}, shown.data());
+    os.screenshotOf({topLeft.x, topLeft.y, w, h}, shown.data());
     std::ostringstream out;
     int wrong = 0;
     for (int y = 0; y < h; ++y)
@@ -245,6 +245,63 @@ TEST_F(EyedropperTest, LosingTheCaptureWhileSamplingEndsIt) {
         expectTook(patternAt(59, 89, 0x22));
         os.release(MouseButton::Left);
         EXPECT_TRUE(window->CUR_IMG->Visible());
+        os.advance(600);
+    }
+}
+
+// A desktop that hands out a picture on request (a Wayland desktop's portal):
+// each press asks anew; until the answer comes sampling keeps the last colour
+// and magnifier, a release before it ends sampling as usual, and a refusal is
+// said once, leaving the colour as it was.
+TEST_F(EyedropperTest, PicturesOnRequestAreAwaitedAndTheirRefusalIsSaidOnce) {
+    using ScreenRead = platform::Platform::ScreenRead;
+    sampleOnceAt({40, 30});
+    os.advance(600);
+    os.pictureOnRequest(true);
+    const auto lastBlock = [](int i, int j) { return patternAt(39 + i, 29 + j, kBlue); };
+
+    pressOnEyedropper();
+    EXPECT_EQ(os.screenReadRequests(), 1);
+    os.moveMouse({100, 200});
+    os.advance(300);
+    expectTook(patternAt(39, 29, kBlue));
+    EXPECT_EQ(magnifierDiff(lastBlock), "");
+    os.release(MouseButton::Left);
+    EXPECT_TRUE(window->CUR_IMG->Visible());
+    os.answerScreenReads(ScreenRead::Done);
+    os.advance(600);
+    expectTook(patternAt(39, 29, kBlue));
+
+    pressOnEyedropper();
+    EXPECT_EQ(os.screenReadRequests(), 2);
+    os.moveMouse({70, 80});
+    os.advance(100);
+    expectTook(patternAt(39, 29, kBlue));
+    os.answerScreenReads(ScreenRead::Done);
+    os.advance(100);
+    expectTook(patternAt(69, 79, kBlue));
+    os.release(MouseButton::Left);
+    os.advance(600);
+
+    struct Case {
+        ScreenRead answer;
+        const char* said;
+    };
+    for (const Case& c : {Case{ScreenRead::Denied, "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den "
+                                                   "Bildschirm nicht lesen."},
+                          Case{ScreenRead::Failed, "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: die "
+                                                   "Pipette kann den Bildschirm nicht lesen."}}) {
+        SCOPED_TRACE(c.said);
+        const std::size_t boxesBefore = os.messageBoxes().size();
+        pressOnEyedropper();
+        os.moveMouse({200, 17});
+        os.answerScreenReads(c.answer);
+        os.advance(500);
+        ASSERT_EQ(os.messageBoxes().size(), boxesBefore + 1);
+        EXPECT_EQ(os.messageBoxes().back().text, c.said);
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        expectTook(patternAt(69, 79, kBlue));
+        os.release(MouseButton::Left);
         os.advance(600);
     }
 }

@@ -35,7 +35,7 @@ protected:
     std::uint32_t pixelAt(const vcl::TControl* control, int x, int y) {
         const platform::Point p = at(control, x, y);
         std::uint32_t rgb = 0;
-        os.readScreen({p.x, p.y, 1, 1}, &rgb);
+        os.screenshotOf({p.x, p.y, 1, 1}, &rgb);
         return rgb;
     }
     const platform::HeadlessPlatform::WindowState& mainWindow() const { return *os.window(window->windowId()); }
