@@ -15,8 +15,8 @@
 #                                   with no wait (an error box may end the sampling at once)
 #   swatch_stays RRGGBB N           succeeds when N reads in a row show the current colour's
 #                                   swatch in RRGGBB
-#   hold_at X Y BLOCK               the held eyedropper moved to X Y; succeeds when the
-#                                   magnifier shows BLOCK there (waiting, bounded)
+#   hold_at X Y BLOCK               the held eyedropper moved to X Y (on an output); succeeds
+#                                   when the magnifier shows BLOCK there (waiting, bounded)
 #   expand_window                   "<<", waits for the copy buttons, follows the window
 #   holds BLOCK N                   succeeds when N reads of the magnifier in a row show BLOCK
 #   taken_colour                    the current colour as "#RRGGBB", through both copy buttons
@@ -35,11 +35,10 @@ BOX=
 magnifier_block() {
     local shot=$WL_DIR/magnifier.png
     import -window "$WINDOW" -crop "60x60+$MAGNIFIER_X+$MAGNIFIER_Y" +repage "$shot" 2>/dev/null || return 1
-    convert "$shot" -depth 8 txt:- 2>/dev/null | awk -F'[,: ]+' '
-        $1 ~ /^[0-9]+$/ && $1 % 10 == 5 && $2 % 10 == 5 {
-            match($0, /#[0-9A-Fa-f]{6}/); cell[($2 - 5) / 10 * 6 + ($1 - 5) / 10] = toupper(substr($0, RSTART + 1, 6))
-        }
-        END {for (i = 0; i < 36; i++) printf "%s%s", cell[i], (i < 35 ? " " : "\n")}'
+    convert "$shot" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*#\([0-9A-Fa-f]\{6\}\).*/\1 \2 \3/p' | awk '
+            $1 % 10 == 5 && $2 % 10 == 5 {cell[($2 - 5) / 10 * 6 + ($1 - 5) / 10] = toupper($3)}
+            END {for (i = 0; i < 36; i++) printf "%s%s", cell[i], (i < 35 ? " " : "\n")}'
 }
 
 coordinate_block() {
@@ -82,8 +81,10 @@ swatch_stays() {
 
 magnifier_shows() { [[ "$(magnifier_block)" == "$1" ]]; }
 
+# Xwayland keeps the pointer on its outputs (as RandR does): X Y must lie on one.
 hold_at() {
     xdotool mousemove "$1" "$2"
+    [[ "$(xdotool getmouselocation 2>/dev/null)" == "x:$1 y:$2 "* ]] || { xs_fail "the pointer is not at $1 $2"; return 1; }
     xs_wait_for "$XS_WAIT" magnifier_shows "$3"
 }
 
