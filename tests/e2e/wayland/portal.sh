@@ -82,7 +82,7 @@ while IFS='|' read -r mode words; do
     wl_kill standin
     wl_stop_portal
 done <<'CASES'
-cancel|Bildschirmaufnahme;wurde abgelehnt:;nicht lesen.
-fail|Bildschirmaufnahme;ist fehlgeschlagen:;nicht lesen.
+cancel|Die Bildschirmaufnahme wurde abgelehnt:;die Pipette kann den Bildschirm
+fail|Die Bildschirmaufnahme des Desktops ist fehlgeschlagen:;die Pipette kann den Bildschirm
 CASES
 checks_done

@@ -49,11 +49,15 @@
 #
 # sway refuses to run as root: as root the session runs as the user WL_USER
 # (created once), otherwise as the caller. WL_PORTAL_WAIT bounds the portal's
-# start (it activates services one after another).
+# start (it activates services one after another), WL_PORTAL_TURN_WAIT the
+# wait for another test's portal to end.
 
 WL_USER=${WL_USER:-tintara-e2e}
 WL_OUTPUT_MODE=${WL_OUTPUT_MODE:-1280x1024}
 WL_PORTAL_WAIT=${WL_PORTAL_WAIT:-$XS_START_WAIT}
+WL_PORTAL_TURN_WAIT=${WL_PORTAL_TURN_WAIT:-150}
+WL_SCREENSHOT_PATH=/tmp/out.png
+WL_SCREENSHOT_LOCK=
 WL_SKIP=77
 WL_DIR=
 WL_RUN=
@@ -140,12 +144,16 @@ wl_prepare() {
 # The command as the user with the session's environment, leading a process
 # group of its own: the group is what wl_kill and wl_stop end, with everything
 # the command started (sway's Xwayland and swaybg, the bus's activated services).
+# It does not hold the portal's turn (see wl_own_screenshot_path).
 wl_spawn() {
     local name=$1
     shift
     rm -f "$WL_RUN/$name.pid"
-    setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" >"$WL_DIR/logs/$name.log" 2>&1 &
+    (
+        [[ -n "$WL_SCREENSHOT_LOCK" ]] && exec {WL_SCREENSHOT_LOCK}>&-
+        exec setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
+            sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" >"$WL_DIR/logs/$name.log" 2>&1
+    ) &
     WL_GROUPS+=("$!")
     WL_GROUP[$name]=$!
     xs_wait_for "$XS_WAIT" test -s "$WL_RUN/$name.pid" || { wl_fail "$name did not start"; return 1; }
@@ -259,12 +267,30 @@ wl_allow_screenshots() {
         --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "['yes']"
 }
 
+# xdg-desktop-portal-wlr 0.7 writes every screenshot to one path: one portal
+# on this machine at a time (the tests of other checkouts included), and a
+# file that another user left there cannot be replaced.
+wl_own_screenshot_path() {
+    [[ -n "$WL_SCREENSHOT_LOCK" ]] && return 0
+    exec {WL_SCREENSHOT_LOCK}>/tmp/tintara-e2e-portal.lock
+    flock -w "$WL_PORTAL_TURN_WAIT" "$WL_SCREENSHOT_LOCK" || { wl_fail "another portal kept running"; return 1; }
+    [[ ! -e "$WL_SCREENSHOT_PATH" || "$(stat -c %U "$WL_SCREENSHOT_PATH")" == "$WL_USER" ]] ||
+        { wl_fail "$WL_SCREENSHOT_PATH belongs to another user: the portal cannot write its screenshots"; return 1; }
+}
+
+wl_release_screenshot_path() {
+    [[ -n "$WL_SCREENSHOT_LOCK" ]] || return 0
+    exec {WL_SCREENSHOT_LOCK}>&-
+    WL_SCREENSHOT_LOCK=
+}
+
 # xdg-desktop-portal-wlr exits at start without PipeWire; the portal exports
 # Screenshot only beside an Access implementation (the GTK one).
 wl_start_portal() {
     local libexec=/usr/libexec
     wl_skip_without dbus-daemon gdbus pipewire "$libexec/xdg-desktop-portal" "$libexec/xdg-desktop-portal-wlr" \
         "$libexec/xdg-desktop-portal-gtk"
+    wl_own_screenshot_path || return 1
     wl_start_bus || return 1
     wl_spawn pipewire pipewire || return 1
     xs_wait_for "$XS_WAIT" test -S "$WL_RUN/pipewire-0" || { wl_fail "PipeWire did not start"; return 1; }
@@ -279,6 +305,7 @@ wl_start_portal() {
 wl_stop_portal() {
     local name kept=()
     for name in portal portal-gtk portal-wlr pipewire bus; do wl_kill "$name"; done
+    wl_release_screenshot_path
     for name in "${WL_ENV[@]}"; do [[ "$name" == DBUS_SESSION_BUS_ADDRESS=* ]] || kept+=("$name"); done
     WL_ENV=("${kept[@]}")
 }
@@ -349,6 +376,7 @@ wl_stop() {
     for ((index = ${#WL_GROUPS[@]} - 1; index >= 0; index--)); do wl_kill_group "${WL_GROUPS[index]}"; done
     WL_GROUPS=()
     WL_GROUP=()
+    wl_release_screenshot_path
     if ((status != 0 || CHECKS_FAILED)) && [[ -d "$WL_DIR/logs" ]]; then
         local log
         for log in "$WL_DIR"/logs/*.log; do
