@@ -34,7 +34,7 @@ first=$(coordinate_block 300 700)
 colour_waits() {
     magnifier_shows "$first" && return 0
     local swatch
-    swatch=$(xs_pixel $((cx + 150)) $((cy + 35)))
+    swatch=$(xs_pixel $((cx + SWATCH_X)) $((cy + SWATCH_Y)))
     [[ "$swatch" == FFFFFF || "$swatch" == "${first%% *}" ]] || echo "$swatch" >>"$WL_DIR/changed"
     return 1
 }

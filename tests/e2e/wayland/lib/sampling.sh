@@ -30,6 +30,9 @@
 
 MAGNIFIER_X=59
 MAGNIFIER_Y=22
+# The swatch of the current colour.
+SWATCH_X=150
+SWATCH_Y=35
 BOX=
 
 magnifier_block() {
@@ -76,7 +79,7 @@ press_on_eyedropper() {
 
 swatch_stays() {
     local read
-    for ((read = 0; read < $2; read++)); do xs_pixel_is $((cx + 150)) $((cy + 35)) "$1" || return 1; done
+    for ((read = 0; read < $2; read++)); do xs_pixel_is $((cx + SWATCH_X)) $((cy + SWATCH_Y)) "$1" || return 1; done
 }
 
 magnifier_shows() { [[ "$(magnifier_block)" == "$1" ]]; }

@@ -377,7 +377,7 @@ wl_stop() {
     WL_GROUPS=()
     WL_GROUP=()
     wl_release_screenshot_path
-    if ((status != 0 || CHECKS_FAILED)) && [[ -d "$WL_DIR/logs" ]]; then
+    if ((status != 0 || ${CHECKS_FAILED:-0})) && [[ -d "$WL_DIR/logs" ]]; then
         local log
         for log in "$WL_DIR"/logs/*.log; do
             echo "--- the end of $(basename "$log" .log)'s output"
