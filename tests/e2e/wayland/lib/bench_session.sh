@@ -5,9 +5,9 @@
 # time through each Wayland screen source. Prints what it measured; exits 0
 # once it could measure, 77 when sway or the portal is not installed.
 #
-#   bench_session.sh BUILD_DIR run [--portal] PROGRAM [ARGS...]
+#   bench_session.sh BUILD_DIR run PROGRAM [ARGS...]
 #                    PROGRAM (a file, copied where the user can run it) inside
-#                    the session, the portal too with --portal; its exit status
+#                    the session; its exit status
 #   bench_session.sh BUILD_DIR first-sample [PRESSES]
 #                    per source, PRESSES presses (default 15): the milliseconds
 #                    from the press to the first colour taken, median, least, most
@@ -17,7 +17,7 @@ source "$here/../../lib/xsession.sh"
 source "$here/../../lib/picker.sh"
 source "$here/sway.sh"
 source "$here/sampling.sh"
-build=${1:?usage: $0 BUILD_DIR run [--portal] PROGRAM [ARGS...] | first-sample [PRESSES]}
+build=${1:?usage: $0 BUILD_DIR run PROGRAM [ARGS...] | first-sample [PRESSES]}
 tools=$build/tests/e2e/wayland
 
 session() {
@@ -27,10 +27,7 @@ session() {
 }
 
 run_in_session() {
-    local with_portal=0
-    [[ "${1:-}" == --portal ]] && { with_portal=1; shift; }
     session
-    ((with_portal)) && { wl_start_portal || exit 1; }
     cp "$1" "$WL_DIR/prefix/bin/" && chmod a+rx "$WL_DIR/prefix/bin/$(basename "$1")"
     wl_as_user "$WL_DIR/prefix/bin/$(basename "$1")" "${@:2}"
 }
@@ -55,5 +52,5 @@ first_sample() {
 case "${2:-}" in
     run) run_in_session "${@:3}" ;;
     first-sample) first_sample "${@:3}" ;;
-    *) echo "usage: $0 BUILD_DIR run [--portal] PROGRAM [ARGS...] | first-sample [PRESSES]" >&2; exit 2 ;;
+    *) echo "usage: $0 BUILD_DIR run PROGRAM [ARGS...] | first-sample [PRESSES]" >&2; exit 2 ;;
 esac

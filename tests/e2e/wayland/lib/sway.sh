@@ -152,7 +152,7 @@ wl_spawn() {
     (
         [[ -n "$WL_SCREENSHOT_LOCK" ]] && exec {WL_SCREENSHOT_LOCK}>&-
         exec setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-            sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" >"$WL_DIR/logs/$name.log" 2>&1
+            sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" </dev/null >"$WL_DIR/logs/$name.log" 2>&1
     ) &
     WL_GROUPS+=("$!")
     WL_GROUP[$name]=$!
