@@ -5,18 +5,28 @@
 // with zwlr_screencopy_manager_v1 (sway headless will do) and skips without one.
 // The block is read at (100, 100) of the first output, scale 1 for a fair floor.
 //
+// The compositor copies with the output's next frame, so reads back to back
+// would measure its refresh period; the reads are paced 50 ms apart instead
+// (the eyedropper's are 100 ms), with the clock stopped in between.
+//
 //   screencopy_bench [benchmark options]
 //   screencopy_bench --read X,Y,W,H ...   prints the pixels of each read and exits
+//   screencopy_bench --ticks N X,Y,W,H    reads N times, 100 ms apart, as the eyedropper
+//                                         does, and prints each read's pixel one in from the corner
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/wayland/screencopy_source.hpp"
@@ -40,7 +50,13 @@ long mappingCount() {
 }
 
 void timed(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void pause(benchmark::State& state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state.ResumeTiming();
 }
 
 // ---- the floor: a bare client with its buffer made beforehand
@@ -123,6 +139,7 @@ void BM_FloorRegionCopy6x6(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        pause(state);
         c.finished = c.ready = false;
         zwlr_screencopy_frame_v1* frame = captureBlock(c);
         zwlr_screencopy_frame_v1_copy(frame, c.buffer);
@@ -140,9 +157,11 @@ void BM_SourceRead6x6(benchmark::State& state) {
     std::uint32_t pixels[36];
     source()->read(kBlock, pixels);   // the buffer is made here, not in the loop
     const long mappingsBefore = mappingCount();
-    for (auto _ : state)
+    for (auto _ : state) {
+        pause(state);
         if (source()->read(kBlock, pixels) != platform::Platform::ScreenRead::Done)
             state.SkipWithError("the read gave no picture");
+    }
     state.counters["mappings_growth"] = static_cast<double>(mappingCount() - mappingsBefore);
 }
 BENCHMARK(BM_SourceRead6x6)->Apply(timed);
@@ -154,13 +173,16 @@ bool parseRect(const char* text, platform::Rect& r) {
            r.width <= 64 && r.height <= 64;
 }
 
+bool parseRectOrSay(const char* text, platform::Rect& r) {
+    if (parseRect(text, r)) return true;
+    std::fprintf(stderr, "screencopy_bench: %s is no X,Y,W,H of at most 64x64\n", text);
+    return false;
+}
+
 int printReads(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         platform::Rect r;
-        if (!parseRect(argv[i], r)) {
-            std::fprintf(stderr, "screencopy_bench: %s is no X,Y,W,H of at most 64x64\n", argv[i]);
-            return 2;
-        }
+        if (!parseRectOrSay(argv[i], r)) return 2;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.width) * r.height, 0xFFFFFFFFu);
         const bool done = source()->read(r, pixels.data()) == platform::Platform::ScreenRead::Done;
         std::printf("read %d,%d %dx%d: %s\n", r.left, r.top, r.width, r.height, done ? "done" : "no picture");
@@ -169,6 +191,27 @@ int printReads(int argc, char** argv) {
                 std::printf(" %06X", pixels[static_cast<std::size_t>(y) * r.width + x]);
             std::printf("\n");
         }
+    }
+    return 0;
+}
+
+// Outputs that come and go, or a compositor that goes, show up tick by tick.
+int printTicks(int argc, char** argv) {
+    platform::Rect r;
+    const int ticks = argc == 4 ? std::atoi(argv[2]) : 0;
+    if (ticks <= 0 || !parseRectOrSay(argv[3], r)) return 2;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(r.width) * r.height);
+    const std::size_t tip = static_cast<std::size_t>(std::min(1, r.height - 1)) * r.width + std::min(1, r.width - 1);
+    for (int i = 0; i < ticks; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool done = source()->read(r, pixels.data()) == platform::Platform::ScreenRead::Done;
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        if (done)
+            std::printf("tick %d: %06X in %lld us\n", i, pixels[tip], static_cast<long long>(took.count()));
+        else
+            std::printf("tick %d: no picture in %lld us\n", i, static_cast<long long>(took.count()));
+        std::fflush(stdout);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
     }
     return 0;
 }
@@ -183,6 +226,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--read") == 0) return printReads(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--ticks") == 0) return printTicks(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
-// Where a screencopy region capture finds the device pixels of a read: the
-// region to ask for, and the buffer position of each device pixel, for every
-// output transform and for integer and fractional scales.
+// Where a screencopy capture finds the device pixels of a read: the region to
+// ask for, and the buffer position of each device pixel, at integer and
+// fractional scales and for every output transform.
 #include "platform/wayland/capture_geometry.hpp"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ constexpr int kMaxPosition = 1 << 24;
 // wl_output.transform: 90 and 270 degrees, flipped or not, are quarter turns.
 bool swaps(int transform) { return transform % 2 == 1; }
 // Which layout axes run backwards through the compositor's buffer.
-bool mirrorsAcross(int transform) { return transform == 2 || transform == 3 || transform == 4 || transform == 7; }
-bool mirrorsDown(int transform) { return transform == 1 || transform == 2 || transform == 6 || transform == 7; }
+bool mirrorsAcross(int transform) { return transform == 1 || transform == 2 || transform == 4 || transform == 7; }
+bool mirrorsDown(int transform) { return transform == 2 || transform == 3 || transform == 6 || transform == 7; }
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
@@ -40,14 +40,14 @@ bool roundingsAgree(std::int64_t logical, std::int64_t steps) {
 }
 
 struct AxisCover {
-    int start = 0;          // logical, in the buffer's direction
+    int start = 0;          // logical
     int length = 0;
     int bufferOrigin = 0;   // device pixel at the buffer's start
 };
 
-// The logical span whose copy holds device pixels [first, end) of an axis,
-// all counted in the buffer's direction.
-AxisCover coverAxis(int first, int end, int logicalLength, std::int64_t steps) {
+// The logical span whose copy holds device pixels [first, end) of an axis.
+AxisCover coverAxis(int first, int end, int logicalLength, int deviceLength) {
+    const std::int64_t steps = scaleStepsOf(deviceLength, logicalLength);
     std::int64_t start = std::min<std::int64_t>(std::int64_t{first} * kScaleSteps / steps, logicalLength - 1);
     while (start > 0 && !roundingsAgree(start, steps)) --start;
     const std::int64_t origin = start * steps / kScaleSteps;
@@ -55,20 +55,6 @@ AxisCover coverAxis(int first, int end, int logicalLength, std::int64_t steps) {
     if (steps % kScaleSteps != 0) ++length;   // the compositor may round the far end down
     length = std::clamp<std::int64_t>(length, 1, logicalLength - start);
     return {static_cast<int>(start), static_cast<int>(length), static_cast<int>(origin)};
-}
-
-struct AxisPlan {
-    int start = 0;    // logical, in the layout's direction
-    int length = 0;
-    CaptureAxis axis;
-};
-
-AxisPlan planAxis(int first, int end, int logicalLength, int deviceLength, bool mirrored) {
-    const int bufferFirst = mirrored ? deviceLength - end : first;
-    const int bufferEnd = mirrored ? deviceLength - first : end;
-    const AxisCover cover = coverAxis(bufferFirst, bufferEnd, logicalLength, scaleStepsOf(deviceLength, logicalLength));
-    const int start = mirrored ? logicalLength - cover.start - cover.length : cover.start;
-    return {start, cover.length, {deviceLength, mirrored, cover.bufferOrigin}};
 }
 
 int bufferIndexOf(const CaptureAxis& axis, int d, int bufferLength) {
@@ -94,11 +80,19 @@ Size deviceSizeOf(const OutputGeometry& output) {
 
 CapturePlan planCapture(const OutputGeometry& output, Rect box) {
     const Size device = deviceSizeOf(output);
-    const AxisPlan across = planAxis(box.left, box.right(), output.logical.width, device.width,
-                                     mirrorsAcross(output.transform));
-    const AxisPlan down = planAxis(box.top, box.bottom(), output.logical.height, device.height,
-                                   mirrorsDown(output.transform));
-    return {{across.start, down.start, across.length, down.length}, across.axis, down.axis, swaps(output.transform)};
+    if (output.transform != 0)
+        return {true,
+                {0, 0, output.logical.width, output.logical.height},
+                {device.width, mirrorsAcross(output.transform), 0},
+                {device.height, mirrorsDown(output.transform), 0},
+                swaps(output.transform)};
+    const AxisCover across = coverAxis(box.left, box.right(), output.logical.width, device.width);
+    const AxisCover down = coverAxis(box.top, box.bottom(), output.logical.height, device.height);
+    return {false,
+            {across.start, down.start, across.length, down.length},
+            {device.width, false, across.bufferOrigin},
+            {device.height, false, down.bufferOrigin},
+            false};
 }
 
 Point bufferPixelOf(const CapturePlan& plan, Point d, Size buffer) {

@@ -1,12 +1,17 @@
 // Where a screencopy region capture finds the device pixels of a read.
 //
 // A region is asked for in the output's logical coordinates. The compositor
-// turns it by the output's transform into the orientation of its own buffer,
-// multiplies it by the output's scale and copies those pixels, so the copy
-// comes back turned (90 and 270 degrees swap its width and height) and, at a
-// fractional scale, begins where the compositor rounded the scaled origin to:
-// wlroots has rounded it down and to the nearest in different releases. The
-// region is chosen so that both give the same pixel; integer scales are exact.
+// multiplies it by the output's scale and copies those pixels of its buffer;
+// at a fractional scale the copy begins where the compositor rounded the
+// scaled origin to: wlroots has rounded it down and to the nearest in
+// different releases. The region is chosen so that both give the same pixel;
+// integer scales are exact.
+//
+// An output with a transform (turned or flipped) is copied whole: where a
+// region of it lies in the buffer is where compositors disagree (sway 1.7
+// places a region of an output turned by 90 or 270 degrees on the opposite
+// side of the one it shows there), while the whole buffer is the output's
+// picture before the transform, which is turned here.
 //
 // The scale itself is not in the protocol (wl_output.scale is an integer,
 // rounded up): it is the ratio of the mode to the logical size, snapped to
@@ -38,13 +43,15 @@ struct CaptureAxis {
 };
 
 struct CapturePlan {
+    bool wholeOutput = false;  // capture_output rather than capture_output_region
     Rect region;               // to ask for, relative to the output's logical position
     CaptureAxis across, down;  // the layout's x and y axes
     bool swapped = false;      // across runs down the buffer (a quarter turn)
 };
 
 // The smallest region whose copy certainly holds every device pixel of box
-// (device pixels of the output, in the layout's orientation, inside it).
+// (device pixels of the output, in the layout's orientation, inside it), or
+// the whole output when it has a transform.
 CapturePlan planCapture(const OutputGeometry& output, Rect box);
 
 // Where device pixel d (inside the planned box) lies in the buffer the

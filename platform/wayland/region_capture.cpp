@@ -1,4 +1,4 @@
-// One region copy of an output through screencopy.
+// One copy of an output, or of a region of it, through screencopy.
 //
 // Quirks: before version 3 the buffer event is the whole offer and the copy
 // follows it at once; since version 3 buffer_done closes the offer, which may
@@ -37,9 +37,10 @@ RegionCapture::RegionCapture(zwlr_screencopy_manager_v1* manager, wl_shm* shm, W
     : shm_(shm),
       output_(output),
       plan_(plan),
-      frame_(zwlr_screencopy_manager_v1_capture_output_region(manager, 0, output.output(), plan.region.left,
-                                                               plan.region.top, plan.region.width,
-                                                               plan.region.height)) {
+      frame_(plan.wholeOutput ? zwlr_screencopy_manager_v1_capture_output(manager, 0, output.output())
+                              : zwlr_screencopy_manager_v1_capture_output_region(
+                                    manager, 0, output.output(), plan.region.left, plan.region.top,
+                                    plan.region.width, plan.region.height)) {
     zwlr_screencopy_frame_v1_add_listener(frame_, &kFrameListener, this);
 }
 

@@ -1,5 +1,5 @@
-// One region copy of an output through screencopy, as a small state machine:
-// capture_output_region -> buffer (and, since version 3, buffer_done) -> copy
+// One copy of a region of an output (or of all of it) through screencopy, as
+// a small state machine: capture_output_region or capture_output -> buffer (and, since version 3, buffer_done) -> copy
 // into the output's shm buffer -> flags + ready, or failed.
 #pragma once
 
@@ -19,7 +19,7 @@ class WaylandOutput;
 
 class RegionCapture {
 public:
-    // Asks for the plan's region of the output, without the pointer in it.
+    // Asks for the plan's region of the output (or all of it), without the pointer in it.
     RegionCapture(zwlr_screencopy_manager_v1* manager, wl_shm* shm, WaylandOutput& output, const CapturePlan& plan);
     RegionCapture(const RegionCapture&) = delete;
     RegionCapture& operator=(const RegionCapture&) = delete;

@@ -1,7 +1,7 @@
 // The live screen source of wlroots compositors: a Wayland client of its own
 // that binds wl_shm, every wl_output with its xdg-output, and the screencopy
 // manager, and copies for each read one region of each output the read
-// touches, into a buffer kept per output.
+// touches (all of a turned or flipped one), into a buffer kept per output.
 //
 // Features: X root coordinates are the compositor's logical layout (Xwayland
 // makes them so); the read is taken in device pixels of each output (see
@@ -189,7 +189,7 @@ Platform::ScreenRead ScreencopySource::read(Rect r, std::uint32_t* out) {
     return copied && !lost_ ? Platform::ScreenRead::Done : Platform::ScreenRead::NoPicture;
 }
 
-// One region copy for each output the pixels lie on, all asked for at once.
+// One copy for each output the pixels lie on, all asked for at once.
 // False, with out untouched, unless every copy came.
 bool ScreencopySource::copyPixels(const std::vector<DevicePixel>& pixels, const std::vector<WaylandOutput*>& outputs,
                                   std::uint32_t* out) {

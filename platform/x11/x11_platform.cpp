@@ -137,6 +137,8 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetErrorHandler(recordProtocolError);
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
+    // The window manager's hints are kept until the root says they changed.
+    XSelectInput(display_, root_, PropertyChangeMask);
 }
 
 X11Platform::~X11Platform() {

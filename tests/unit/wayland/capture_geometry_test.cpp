@@ -1,9 +1,9 @@
-// Where a screencopy region copy finds a read's device pixels, against a model
-// of how wlroots compositors copy a region: the logical region is turned by
-// the output's transform within the output, then multiplied by the scale,
-// rounded down (sway 1.7, checked on it) or with its edges rounded to the
-// nearest (later wlroots). Every device pixel must come from its own place in
-// the compositor's buffer, at scales 1, 2 and fractional ones, for all eight
+// Where a screencopy copy finds a read's device pixels, against a model of how
+// wlroots compositors copy: a region is multiplied by the scale, rounded down
+// (sway 1.7, checked on it) or with its edges rounded to the nearest (later
+// wlroots); a whole output is its buffer, the picture before the output's
+// transform. Every device pixel must come from its own place in the
+// compositor's buffer, at scales 1, 2 and fractional ones, for all eight
 // transforms and both roundings.
 #include "platform/wayland/capture_geometry.hpp"
 
@@ -19,13 +19,14 @@ namespace {
 
 enum class Rounding { Down, EdgesToNearest };
 
-// A box of size `within` turned by wl_output.transform into the buffer's orientation.
+// A box in a picture of size `within` turned by wl_output.transform into the
+// buffer's orientation, as sway 1.7 renders an output.
 Rect turned(Rect b, Size within, int transform) {
     const int w = within.width, h = within.height;
     switch (transform) {
-        case 1: return {h - b.top - b.height, b.left, b.height, b.width};
+        case 1: return {b.top, w - b.left - b.width, b.height, b.width};
         case 2: return {w - b.left - b.width, h - b.top - b.height, b.width, b.height};
-        case 3: return {b.top, w - b.left - b.width, b.height, b.width};
+        case 3: return {h - b.top - b.height, b.left, b.height, b.width};
         case 4: return {w - b.left - b.width, b.top, b.width, b.height};
         case 5: return {b.top, b.left, b.height, b.width};
         case 6: return {b.left, h - b.top - b.height, b.width, b.height};
@@ -51,16 +52,16 @@ struct FakeOutput {
                 transform};
     }
 
-    // The part of the buffer a region copy holds.
-    Rect copied(Rect region) const {
-        const Rect logical = geometry().logical;
-        const Rect t = turned(region, {logical.width, logical.height}, transform);
+    // The part of the buffer a copy holds.
+    Rect copied(const CapturePlan& plan) const {
+        if (plan.wholeOutput) return {0, 0, mode.width, mode.height};
+        const Rect r = plan.region;
         const auto down = [&](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
         const auto nearest = [&](int v) { return static_cast<int>(std::lround(static_cast<float>(v) * scale)); };
         const Rect box = rounding == Rounding::Down
-                             ? Rect{down(t.left), down(t.top), down(t.width), down(t.height)}
-                             : Rect{nearest(t.left), nearest(t.top), nearest(t.right()) - nearest(t.left),
-                                    nearest(t.bottom()) - nearest(t.top)};
+                             ? Rect{down(r.left), down(r.top), down(r.width), down(r.height)}
+                             : Rect{nearest(r.left), nearest(r.top), nearest(r.right()) - nearest(r.left),
+                                    nearest(r.bottom()) - nearest(r.top)};
         return box.intersection({0, 0, mode.width, mode.height});
     }
 
@@ -83,7 +84,9 @@ void expectEveryPixelFound(const FakeOutput& o, Rect box) {
     const CapturePlan plan = planCapture(geometry, box);
     const Rect output{0, 0, geometry.logical.width, geometry.logical.height};
     ASSERT_EQ(plan.region, plan.region.intersection(output)) << describe(o, box) << ": region leaves the output";
-    const Rect copy = o.copied(plan.region);
+    // Compositors disagree on where a region of a turned or flipped output lies.
+    ASSERT_EQ(o.transform != 0, plan.wholeOutput) << describe(o, box);
+    const Rect copy = o.copied(plan);
     for (int y = box.top; y < box.bottom(); ++y)
         for (int x = box.left; x < box.right(); ++x) {
             const Point found = bufferPixelOf(plan, {x, y}, {copy.width, copy.height});
@@ -124,8 +127,6 @@ TEST(CaptureGeometry, IntegerScalesAskForTheSmallestRegion) {
     const FakeOutput two{{1280, 1024}, 2.0f, 0, Rounding::Down};
     EXPECT_EQ((Rect{99, 99, 4, 4}), planCapture(two.geometry(), {199, 199, 6, 6}).region);
     EXPECT_EQ((Rect{100, 100, 3, 3}), planCapture(two.geometry(), {200, 200, 6, 6}).region);
-    const FakeOutput turned{{1280, 1024}, 2.0f, 1, Rounding::Down};
-    EXPECT_EQ((Rect{99, 99, 4, 4}), planCapture(turned.geometry(), {199, 199, 6, 6}).region);
 }
 
 TEST(CaptureGeometry, OutputsTheNumbersOfWhichMakeNoOutputAreNotUsed) {
