@@ -37,6 +37,7 @@
 #   wl_desktop_shot FILE            the compositor's picture of the whole desktop (grim)
 #   wl_shot_pixel FILE X Y          a pixel of a picture as RRGGBB
 #   wl_same_pixels FILE1 FILE2      succeeds when two pictures have the same size and pixels
+#   wl_desktop_is FILE              succeeds when the desktop is that picture, pixel for pixel
 #   wl_coordinate_picture W H FILE  the picture whose pixels name their coordinates
 #   wl_coordinate_rgb X Y           the colour of that picture at X Y
 #   wl_window_shot WINDOW FILE      one of the program's windows as Xwayland holds it
@@ -351,6 +352,8 @@ wl_same_pixels() {
     [[ "$(identify -format '%wx%h' "$1" 2>/dev/null)" == "$(identify -format '%wx%h' "$2" 2>/dev/null)" ]] &&
         cmp -s <(convert "$1" -depth 8 rgb:-) <(convert "$2" -depth 8 rgb:-)
 }
+
+wl_desktop_is() { wl_desktop_shot "$WL_DIR/desktop.png" && wl_same_pixels "$WL_DIR/desktop.png" "$1"; }
 
 wl_coordinate_picture() { "$WL_COORDINATES" "$@" && chmod a+r "$3"; }
 
