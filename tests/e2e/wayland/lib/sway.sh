@@ -8,8 +8,8 @@
 #   wl_skip_without TOOL...         exit 77 (CTest's skip) when one is not installed
 #   wl_prepare PROGRAM COORDINATES FIND_TEXT PORTAL_SHOT
 #                                   the user, a private folder it can read, the program
-#                                   (and its Wayland module, if built) and the tools copied
-#                                   in; everything stopped and removed at exit
+#                                   with its Wayland module and the tools copied in;
+#                                   everything stopped and removed at exit
 #   wl_start_sway BG...             sway with one output HEADLESS-1 of WL_OUTPUT_MODE
 #                                   (default 1280x1024), background BG (sway's `bg`
 #                                   arguments: "#RRGGBB solid_color", "FILE fill");
@@ -102,13 +102,12 @@ wl_ensure_user() {
 # The checkout may lie where the user cannot read: what it runs goes into a
 # folder of /tmp, the program in the layout it finds its module by.
 wl_copy_programs() {
-    local build
-    build=$(cd "$(dirname "$1")/.." && pwd)
+    local module
+    module=$(dirname "$1")/../lib/tintara/wayland-session.so
+    [[ -e "$module" ]] || { wl_fail "the Wayland-session module is not built beside $1"; return 1; }
     mkdir -p "$WL_DIR/prefix/bin" "$WL_DIR/prefix/lib/tintara"
-    cp "$1" "$WL_DIR/prefix/bin/tintara"
-    [[ -e "$build/lib/tintara/wayland-session.so" ]] &&
-        cp "$build/lib/tintara/wayland-session.so" "$WL_DIR/prefix/lib/tintara/"
-    cp "$2" "$WL_DIR/prefix/bin/portal_shot"
+    cp "$1" "$WL_DIR/prefix/bin/tintara" && cp "$module" "$WL_DIR/prefix/lib/tintara/" &&
+        cp "$2" "$WL_DIR/prefix/bin/portal_shot" || return 1
     chmod -R a+rX "$WL_DIR/prefix"
     WL_PROGRAM=$WL_DIR/prefix/bin/tintara
     WL_PORTAL_SHOT=$WL_DIR/prefix/bin/portal_shot
@@ -130,7 +129,7 @@ wl_prepare() {
     mkdir -m 700 "$WL_RUN" "$WL_DIR/home"
     mkdir "$WL_DIR/logs"
     chown "$WL_USER:" "$WL_RUN" "$WL_DIR/home"
-    wl_copy_programs "$1" "$4"
+    wl_copy_programs "$1" "$4" || return 1
     WL_COORDINATES=$2
     WL_FIND_TEXT=$3
     WL_ENV=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_RUN" LANG=C.UTF-8
