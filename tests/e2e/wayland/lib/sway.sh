@@ -342,10 +342,10 @@ wl_desktop_shot() {
     wl_as_user grim "$WL_RUN/shot.png" && mv "$WL_RUN/shot.png" "$1"
 }
 
-wl_shot_pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
-}
+# ImageMagick's txt: form of one pixel as RRGGBB.
+wl_rgb_of_txt() { sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'; }
+
+wl_shot_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | wl_rgb_of_txt; }
 
 wl_same_pixels() {
     [[ "$(identify -format '%wx%h' "$1" 2>/dev/null)" == "$(identify -format '%wx%h' "$2" 2>/dev/null)" ]] &&
@@ -365,10 +365,7 @@ wl_window_shot() { import -window "$1" "$2" 2>/dev/null; }
 wl_find_text() { "$WL_FIND_TEXT" "$@"; }
 
 # Root coordinates, read from the program's window.
-xs_pixel() {
-    import -window "$WINDOW" -crop "1x1+$(($1 - cx))+$(($2 - cy))" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
-}
+xs_pixel() { import -window "$WINDOW" -crop "1x1+$(($1 - cx))+$(($2 - cy))" -depth 8 txt:- 2>/dev/null | wl_rgb_of_txt; }
 
 # Nothing of the session stays: the pressed buttons are let go while Xwayland
 # still runs, then each process group ends, the last started first.
