@@ -118,6 +118,9 @@ wl_prepare() {
     xs_require setsid flock xdpyinfo xdotool xwininfo xclip import convert || return 1
     if ((EUID == 0)); then
         wl_ensure_user || { wl_fail "cannot create the user $WL_USER"; return 1; }
+        # Xwayland, run as the user, would otherwise make the X sockets' folder its
+        # own, and every X server of another user (the other tests' Xvfb) refuses it.
+        [[ -d /tmp/.X11-unix ]] || install -d -m 1777 -o root -g root /tmp/.X11-unix
         WL_AS=(runuser -u "$WL_USER" --)
     else
         WL_USER=$(id -un)
