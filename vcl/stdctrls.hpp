@@ -23,6 +23,7 @@ public:
     explicit TImage(TWinControl* parent);
     bool Stretch = false;
     bool Transparent = false;
+    TPictureScaling Scaling = TPictureScaling::Exact;
     // The picture; replacing it frees the previous one.
     const TBitmap& Picture() const { return picture_; }
     void SetPicture(const TBitmap& bitmap);
@@ -41,8 +42,9 @@ public:
     TFont Font;
     bool Transparent = false;
     // Sizes the label to its text, as the fonts here need not match the ones
-    // the layout was drawn with.
+    // the layout was drawn with, nor text at another scale its width in units.
     void AdjustBounds();
+    void ScaleChanged() override { AdjustBounds(); }
     void Paint(TCanvas& canvas) override;
 };
 
@@ -54,6 +56,7 @@ public:
     void SetCaption(const std::string& caption);
     TFont Font;
     TBitmap Glyph;
+    TPictureScaling GlyphScaling = TPictureScaling::Exact;
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

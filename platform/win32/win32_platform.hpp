@@ -82,10 +82,12 @@ public:
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, Rect dirty) override;
+    int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
     void releaseCapture() override;
     PointerResult cursorPos() override;
+    bool warpPointer(Point screen) override;
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
@@ -142,6 +144,9 @@ private:
 
     // Screen (screen.cpp).
     Rect rectOfMonitor(HMONITOR monitor);
+
+    // Scale (dpi.cpp).
+    int dpiOfMonitor(HMONITOR monitor);
 
     // Text (text.cpp).
     HFONT fontFor(const FontSpec& font);

@@ -192,6 +192,10 @@ void X11Platform::learnFrame(WindowId window, Insets insets) {
 }
 
 void X11Platform::onPropertyChange(XEvent& e) {
+    if (e.xproperty.window == root_) {
+        if (e.xproperty.atom == XA_RESOURCE_MANAGER) onResourcesChanged();
+        return;
+    }
     if (e.xproperty.atom != atoms_._NET_FRAME_EXTENTS) return;
     const WindowId id = idOf(e.xproperty.window);
     if (id == 0) return;

@@ -137,6 +137,8 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetErrorHandler(recordProtocolError);
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
+    XSelectInput(display_, root_, PropertyChangeMask);   // the resources' changes, for the scale
+    readDisplayScale();
 }
 
 X11Platform::~X11Platform() {
