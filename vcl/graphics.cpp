@@ -157,35 +157,14 @@ void TCanvas::Bevel(Rect& r, TBevelCut cut, int width) {
             raised ? syscolor::clBtnShadow : syscolor::clBtnHighlight, width);
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent, TPictureScaling scaling) {
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent) {
     if (bitmap.Empty()) return;
-    const Rect place{x, y, bitmap.Width(), bitmap.Height()};
-    if (scaling == TPictureScaling::Whole && scale_.wholeFactor() * 4 != scale_.quarters()) {
-        drawScaled(place, scale_.wholeFactor(), bitmap, transparent);
-        return;
-    }
     const std::uint32_t key = bitmap.rgb(0, bitmap.Height() - 1);
     for (int by = 0; by < bitmap.Height(); ++by) {
         for (int bx = 0; bx < bitmap.Width(); ++bx) {
             const std::uint32_t rgb = bitmap.rgb(bx, by);
             if (!bitmap.opaque(bx, by) || (transparent && rgb == key)) continue;
             fillDevice(device({x + bx, y + by, 1, 1}), rgb);
-        }
-    }
-}
-
-// Each picture pixel a factor x factor square, the whole centred in the
-// device area the picture covers in units.
-void TCanvas::drawScaled(Rect place, int factor, const TBitmap& bitmap, bool transparent) {
-    const Rect d = device(place);
-    const int left = d.left + (d.width - factor * bitmap.Width()) / 2;
-    const int top = d.top + (d.height - factor * bitmap.Height()) / 2;
-    const std::uint32_t key = bitmap.rgb(0, bitmap.Height() - 1);
-    for (int by = 0; by < bitmap.Height(); ++by) {
-        for (int bx = 0; bx < bitmap.Width(); ++bx) {
-            const std::uint32_t rgb = bitmap.rgb(bx, by);
-            if (!bitmap.opaque(bx, by) || (transparent && rgb == key)) continue;
-            fillDevice({left + bx * factor, top + by * factor, factor, factor}, rgb);
         }
     }
 }

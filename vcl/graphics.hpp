@@ -67,13 +67,6 @@ private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
-// How a picture drawn at its natural size in units meets a fractional scale:
-// nearest neighbour at the exact scale on the unit grid (every picture pixel
-// covers its unit's 1 or 2 device pixels), or the largest whole factor, each
-// picture pixel an equal square, centred where the exact picture would lie.
-// At a whole scale both are the same.
-enum class TPictureScaling { Exact, Whole };
-
 // Draws into a form's surface (device pixels) in units: the canvas maps its
 // coordinates through the form's scale, with (0, 0) of the caller at the form
 // unit origin, clipped to clip (device pixels of the surface) and to the
@@ -102,11 +95,12 @@ public:
     void Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width);
     void Bevel(Rect& r, TBevelCut cut, int width);
 
-    // Draws the bitmap at its natural size in units. With transparent, every
-    // pixel of the bitmap's bottom-left colour is skipped; masked pixels are
-    // always skipped.
-    void Draw(int x, int y, const TBitmap& bitmap, bool transparent = false,
-              TPictureScaling scaling = TPictureScaling::Exact);
+    // Draws the bitmap at its natural size in units, by nearest neighbour:
+    // each of its pixels covers the device pixels of its unit, so a picture
+    // lines up with the controls around it (the pin with the palette) and
+    // fills its control at any scale. With transparent, every pixel of the
+    // bitmap's bottom-left colour is skipped; masked pixels are always skipped.
+    void Draw(int x, int y, const TBitmap& bitmap, bool transparent = false);
     // Stretches by nearest neighbour into r.
     void StretchDraw(Rect r, const TBitmap& bitmap);
     // Copies pixels read from elsewhere (w*h, 0x00RRGGBB) to (x, y), one a unit.
@@ -120,7 +114,6 @@ public:
 private:
     Rect device(Rect local) const;
     void fillDevice(Rect d, std::uint32_t rgb);
-    void drawScaled(Rect place, int factor, const TBitmap& bitmap, bool transparent);
 
     platform::Surface* surface_;
     Scale scale_;

@@ -55,8 +55,6 @@ public:
     // How thick a one-unit edge is: round(scale), so that every frame and
     // bevel line of a form is equally thick.
     constexpr int edgePixels() const { return (quarters_ + 2) / 4; }
-    // The largest whole factor not above the scale.
-    constexpr int wholeFactor() const { return quarters_ / 4; }
 
     friend constexpr bool operator==(Scale, Scale) = default;
 

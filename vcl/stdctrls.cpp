@@ -48,7 +48,7 @@ void TImage::Paint(TCanvas& canvas) {
     if (Stretch)
         canvas.StretchDraw(ClientRect(), picture_);
     else
-        canvas.Draw(0, 0, picture_, Transparent, Scaling);
+        canvas.Draw(0, 0, picture_, Transparent);
 }
 
 // ---- TLabel
@@ -95,8 +95,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
         canvas.Frame3D(edge, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
     const int shift = pressed ? 1 : 0;
     if (!Glyph.Empty())
-        canvas.Draw(centred(Width(), Glyph.Width()) + shift, centred(Height(), Glyph.Height()) + shift, Glyph, true,
-                    GlyphScaling);
+        canvas.Draw(centred(Width(), Glyph.Width()) + shift, centred(Height(), Glyph.Height()) + shift, Glyph, true);
     if (!caption_.empty()) {
         const int x = centred(Width(), canvas.TextWidth(caption_, Font));
         const int y = centred(Height(), canvas.TextHeight(Font));

@@ -23,7 +23,6 @@ public:
     explicit TImage(TWinControl* parent);
     bool Stretch = false;
     bool Transparent = false;
-    TPictureScaling Scaling = TPictureScaling::Exact;
     // The picture; replacing it frees the previous one.
     const TBitmap& Picture() const { return picture_; }
     void SetPicture(const TBitmap& bitmap);
@@ -56,7 +55,6 @@ public:
     void SetCaption(const std::string& caption);
     TFont Font;
     TBitmap Glyph;
-    TPictureScaling GlyphScaling = TPictureScaling::Exact;
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
