@@ -2,16 +2,20 @@
  * does to show a 344x127 window with something drawn in it. It maps the
  * window, paints it on the first Expose and then waits for events until it is
  * killed, closed by the window manager, or (with --exit) right after painting.
+ * With --tick it waits in a bare 10 Hz poll() loop instead, as a program with
+ * a 100 ms timer does: the floor for idle CPU.
  * _NET_WM_PID is set only so that the probe can tell its window from others. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
 #include <string.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     const int exitAfterPaint = argc > 1 && strcmp(argv[1], "--exit") == 0;
+    const int tick = argc > 1 && strcmp(argv[1], "--tick") == 0;
     Display* display = XOpenDisplay(NULL);
     if (!display) return 1;
     const int screen = DefaultScreen(display);
@@ -35,6 +39,10 @@ int main(int argc, char** argv) {
 
     int painted = 0;
     for (;;) {
+        if (tick && XEventsQueued(display, QueuedAlready) == 0) {
+            struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) continue;
+        }
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == Expose && event.xexpose.count == 0) {

@@ -3,9 +3,10 @@
 // rasterises hinted, anti-aliased glyphs that are blended into the surface.
 //
 // Quirks handled here:
-// - fontconfig start-up scans the font cache and is slow, so the owned
-//   FcConfig is made on the first call that needs a font, never in the
-//   constructor. No global fontconfig state is touched (no FcInit/FcFini).
+// - fontconfig start-up parses its whole configuration and is slow, so the
+//   files it chose are cached (font_cache.hpp), and the owned FcConfig is
+//   made only when the cache cannot answer, never in the constructor. No
+//   global fontconfig state is touched (no FcInit/FcFini).
 // - Several face names resolve to one file; each file is opened once and
 //   shares one glyph cache per pixel size.
 // - An FT_Face has one active size; switching pixel sizes re-selects it
@@ -15,6 +16,8 @@
 // - A bold request that the installed family cannot meet is emboldened
 //   synthetically when fontconfig says so.
 #include "platform/freetype/text.hpp"
+
+#include "platform/freetype/font_cache.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -116,14 +119,7 @@ struct LoadedFace {
     std::map<int, SizedFace> sizes;
 };
 
-// Where fontconfig found a face: the file, the face inside it, and whether
-// bold has to be synthesised.
-struct FontFile {
-    std::string path;
-    int index = 0;
-    bool embolden = false;
-    auto key() const { return std::make_tuple(path, index, embolden); }
-};
+auto keyOf(const FontFile& file) { return std::make_tuple(file.path, file.index, file.embolden); }
 
 std::optional<FontFile> matchFont(FcConfig* config, const FontSpec& font) {
     PatternPtr pattern(FcPatternCreate());
@@ -224,12 +220,16 @@ struct FreeTypeText::Impl {
     // Declared before the faces so that it outlives them.
     std::unique_ptr<FT_LibraryRec_, LibraryCloser> library;
     std::unique_ptr<FcConfig, ConfigCloser> config;
-    bool started = false;
+    bool freeTypeStarted = false;
+    bool fontconfigStarted = false;
+    FontCache cache;
     std::map<std::tuple<std::string, int, bool>, std::unique_ptr<LoadedFace>> facesByFile;
     std::map<std::pair<std::string, bool>, LoadedFace*> facesByName;   // null: no font
 
-    bool start();
+    bool startFreeType();
+    bool startFontconfig();
     LoadedFace* faceFor(const FontSpec& font);
+    LoadedFace* faceFromFontconfig(const FontSpec& font);
     LoadedFace* openFace(const FontFile& file);
     SizedFace* activateSize(LoadedFace& loaded, int pixels);
     const Glyph& glyphFor(LoadedFace& loaded, SizedFace& sized, FT_UInt index);
@@ -240,35 +240,51 @@ struct FreeTypeText::Impl {
     FT_Pos layOut(LoadedFace& loaded, SizedFace& sized, std::string_view text, Place place);
 };
 
-bool FreeTypeText::Impl::start() {
-    if (started) return library && config;
-    started = true;
+bool FreeTypeText::Impl::startFreeType() {
+    if (freeTypeStarted) return library != nullptr;
+    freeTypeStarted = true;
     FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0) return false;
-    library.reset(raw);
-    config.reset(FcInitLoadConfigAndFonts());
-    return library && config;
+    if (FT_Init_FreeType(&raw) == 0) library.reset(raw);
+    return library != nullptr;
 }
 
+bool FreeTypeText::Impl::startFontconfig() {
+    if (fontconfigStarted) return config != nullptr;
+    fontconfigStarted = true;
+    config.reset(FcInitLoadConfigAndFonts());
+    return config != nullptr;
+}
+
+// A cached file that no longer opens is asked of fontconfig again.
 LoadedFace* FreeTypeText::Impl::faceFor(const FontSpec& font) {
     const auto name = std::make_pair(font.face, font.bold);
     if (const auto known = facesByName.find(name); known != facesByName.end()) {
         return known->second;
     }
     LoadedFace* loaded = nullptr;
-    if (start()) {
-        if (const auto file = matchFont(config.get(), font)) loaded = openFace(*file);
+    if (startFreeType()) {
+        if (const auto cached = cache.find(font.face, font.bold)) loaded = openFace(*cached);
+        if (!loaded) loaded = faceFromFontconfig(font);
     }
     facesByName.emplace(name, loaded);
     return loaded;
 }
 
+LoadedFace* FreeTypeText::Impl::faceFromFontconfig(const FontSpec& font) {
+    if (!startFontconfig()) return nullptr;
+    const std::optional<FontFile> file = matchFont(config.get(), font);
+    if (!file) return nullptr;
+    LoadedFace* loaded = openFace(*file);
+    if (loaded) cache.remember(font.face, font.bold, *file, config.get());
+    return loaded;
+}
+
 LoadedFace* FreeTypeText::Impl::openFace(const FontFile& file) {
-    auto& slot = facesByFile[file.key()];
+    auto& slot = facesByFile[keyOf(file)];
     if (slot) return slot.get();
     FT_Face face = nullptr;
     if (FT_New_Face(library.get(), file.path.c_str(), file.index, &face) != 0) {
-        facesByFile.erase(file.key());
+        facesByFile.erase(keyOf(file));
         return nullptr;
     }
     slot = std::make_unique<LoadedFace>();
@@ -338,6 +354,8 @@ FT_Pos FreeTypeText::Impl::layOut(LoadedFace& loaded, SizedFace& sized, std::str
 FreeTypeText::FreeTypeText() : impl_(std::make_unique<Impl>()) {}
 
 FreeTypeText::~FreeTypeText() = default;
+
+bool FreeTypeText::loadedFontconfig() const { return impl_->config != nullptr; }
 
 TextMetrics FreeTypeText::measure(const FontSpec& font, const std::string& text) {
     LoadedFace* loaded = impl_->faceFor(font);

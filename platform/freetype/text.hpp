@@ -18,6 +18,8 @@ public:
     FreeTypeText& operator=(const FreeTypeText&) = delete;
 
     TextMetrics measure(const FontSpec& font, const std::string& text);
+    // Whether fontconfig's configuration had to be loaded (the font cache could not answer).
+    bool loadedFontconfig() const;
     void draw(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
               const std::string& text, std::uint32_t rgb);
 

@@ -56,20 +56,28 @@ bool contains(const std::vector<Atom>& atoms, Atom atom) {
 
 }  // namespace
 
-bool X11Platform::hasWindowManager() {
+// Read once, and again only after the root says that they changed (a window
+// manager started, ended or was replaced): every window asks several times.
+const WindowManagerHints& X11Platform::windowManagerHints() {
+    if (windowManagerHints_) return *windowManagerHints_;
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     XGetWindowProperty(display_, root_, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW,
                        &type, &format, &count, &after, &data);
-    const bool present = type == XA_WINDOW && count == 1;
+    WindowManagerHints hints;
+    hints.present = type == XA_WINDOW && count == 1;
     if (data) XFree(data);
-    return present;
+    if (hints.present) hints.supported = readAtoms(display_, root_, atoms_._NET_SUPPORTED);
+    return *(windowManagerHints_ = std::move(hints));
 }
 
+bool X11Platform::hasWindowManager() { return windowManagerHints().present; }
+
 bool X11Platform::windowManagerSupports(Atom hint) {
-    return hasWindowManager() && contains(readAtoms(display_, root_, atoms_._NET_SUPPORTED), hint);
+    const WindowManagerHints& hints = windowManagerHints();
+    return hints.present && contains(hints.supported, hint);
 }
 
 bool X11Platform::windowManagerKeepsAbove() { return windowManagerSupports(atoms_._NET_WM_STATE_ABOVE); }
@@ -128,17 +136,19 @@ Insets X11Platform::frameInsets(WindowId window) {
     sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
     while (!connectionLost_ && !frameRequestsGoUnanswered_) {
-        if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
+        if (frameExtentsChanged(w->xid)) {
+            if (auto reported = readFrameExtents(w->xid)) return *(w->insets = reported);
+        }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !waitForFrameExtents(w->xid, static_cast<int>(left.count())))
-            frameRequestsGoUnanswered_ = true;
+        if (left.count() <= 0 || !pollReadable(static_cast<int>(left.count()))) frameRequestsGoUnanswered_ = true;
     }
     return *w->insets;
 }
 
-// Waits on the connection, not on a clock, for the window manager's answer.
-// Other events stay queued.
-bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
+// Whether the window manager's answer has come: the property's change event,
+// taken from the queue (other events stay queued), so that the property is
+// read once it is there rather than at every event.
+bool X11Platform::frameExtentsChanged(Window xid) {
     struct Wanted {
         Window xid;
         Atom property;
@@ -148,8 +158,7 @@ bool X11Platform::waitForFrameExtents(Window xid, int timeoutMs) {
         return e->type == PropertyNotify && e->xproperty.window == want->xid && e->xproperty.atom == want->property;
     };
     XEvent event;
-    if (XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted))) return true;
-    return pollReadable(timeoutMs);
+    return XCheckIfEvent(display_, &event, isAnswer, reinterpret_cast<XPointer>(&wanted));
 }
 
 // The child of the root that holds xid: the window manager's frame, or xid itself.
@@ -192,11 +201,13 @@ void X11Platform::learnFrame(WindowId window, Insets insets) {
 }
 
 void X11Platform::onPropertyChange(XEvent& e) {
+    const Atom atom = e.xproperty.atom;
     if (e.xproperty.window == root_) {
-        if (e.xproperty.atom == XA_RESOURCE_MANAGER) onResourcesChanged();
+        if (atom == atoms_._NET_SUPPORTING_WM_CHECK || atom == atoms_._NET_SUPPORTED) windowManagerHints_.reset();
+        if (atom == XA_RESOURCE_MANAGER) onResourcesChanged();
         return;
     }
-    if (e.xproperty.atom != atoms_._NET_FRAME_EXTENTS) return;
+    if (atom != atoms_._NET_FRAME_EXTENTS) return;
     const WindowId id = idOf(e.xproperty.window);
     if (id == 0) return;
     if (const std::optional<Insets> reported = readFrameExtents(e.xproperty.window)) learnFrame(id, *reported);

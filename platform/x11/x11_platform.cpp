@@ -137,7 +137,9 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetErrorHandler(recordProtocolError);
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
-    XSelectInput(display_, root_, PropertyChangeMask);   // the resources' changes, for the scale
+    // The window manager's hints are kept until the root says they changed,
+    // and the scale follows the resources' changes.
+    XSelectInput(display_, root_, PropertyChangeMask);
     readDisplayScale();
 }
 

@@ -39,6 +39,12 @@ struct X11Window {
     std::optional<Insets> insets;   // the frame insets last told to the sink
 };
 
+// What the running window manager said of itself on the root.
+struct WindowManagerHints {
+    bool present = false;          // _NET_SUPPORTING_WM_CHECK is set
+    std::vector<Atom> supported;   // _NET_SUPPORTED
+};
+
 // The Wayland-session module, once loaded; unloaded after its screen source is gone.
 struct SessionModule {
     void* handle = nullptr;
@@ -159,6 +165,7 @@ private:
     void putConverted(Window xid, const Surface& surface, Rect from);
 
     // The window manager (window_manager.cpp).
+    const WindowManagerHints& windowManagerHints();
     bool hasWindowManager();
     bool windowManagerSupports(Atom hint);
     bool windowManagerKeepsAbove();
@@ -166,7 +173,7 @@ private:
     void askAbove(const X11Window& w, bool above);
     void askActive(const X11Window& w);
     std::optional<Insets> readFrameExtents(Window xid);
-    bool waitForFrameExtents(Window xid, int timeoutMs);
+    bool frameExtentsChanged(Window xid);
     Window topLevelOf(Window xid);
     std::optional<Rect> outerRectOf(Window topLevel);
     std::optional<Insets> frameFromGeometry(WindowId window);
@@ -243,6 +250,7 @@ private:
     std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
     bool rootReadsOnlyOwnWindows_ = false;         // the root of an Xwayland is read
 
+    std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need
     bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
     std::vector<char> presentBuffer_;   // the converted pixels of present()
     FreeTypeText text_;

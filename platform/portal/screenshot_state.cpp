@@ -1,0 +1,49 @@
+// The portal source's answers as reads see them.
+#include "platform/portal/screenshot_state.hpp"
+
+#include <utility>
+
+namespace platform::portal {
+
+ScreenshotState::Ticket ScreenshotState::begin(Rect root) {
+    picture_ = {};
+    root_ = root;
+    phase_ = Phase::Waiting;
+    return ++latest_;
+}
+
+bool ScreenshotState::awaits(Ticket ticket) const { return phase_ == Phase::Waiting && ticket == latest_; }
+
+void ScreenshotState::arrived(Ticket ticket, Picture picture) {
+    if (!awaits(ticket)) return;
+    picture_ = std::move(picture);
+    phase_ = Phase::Ready;
+}
+
+void ScreenshotState::cancelled(Ticket ticket) { end(ticket, Phase::Cancelled); }
+
+void ScreenshotState::failed(Ticket ticket) { end(ticket, Phase::Failed); }
+
+void ScreenshotState::end(Ticket ticket, Phase phase) {
+    if (awaits(ticket)) phase_ = phase;
+}
+
+Platform::ScreenRead ScreenshotState::read(Rect r, std::uint32_t* out) {
+    switch (phase_) {
+        case Phase::Ready:
+            samplePicture(picture_, root_, r, out);
+            return Platform::ScreenRead::Done;
+        case Phase::Cancelled:
+            phase_ = Phase::Idle;
+            return Platform::ScreenRead::Denied;
+        case Phase::Failed:
+            phase_ = Phase::Idle;
+            return Platform::ScreenRead::Failed;
+        case Phase::Idle:
+        case Phase::Waiting:
+            break;
+    }
+    return Platform::ScreenRead::NoPicture;
+}
+
+}  // namespace platform::portal

@@ -1,0 +1,190 @@
+// A stand-in for the desktop portal's Screenshot, for the answers a real
+// portal gives only on a user's say (a refusal) or not at all on demand.
+//
+// Usage: portal_standin [--cancel | --fail | --png FILE]
+//
+// Owns org.freedesktop.portal.Desktop on the session bus and exports
+// /org/freedesktop/portal/desktop with org.freedesktop.portal.Screenshot:
+// property version (u, 2) and method Screenshot(s, a{sv}) -> o. Every call is
+// answered on the request path that its handle_token names, as the real portal
+// does: Response(1) with --cancel (the default), Response(2) with --fail, or
+// with --png Response(0) with the file:// URI of a fresh copy of FILE in
+// $TMPDIR (or /tmp), which the caller deletes. The Response goes to the
+// caller alone, after the reply. Runs until it is killed.
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum class Mode { Cancel, Fail, Png };
+
+struct Options {
+    Mode mode = Mode::Cancel;
+    std::string png;
+};
+
+Options options;
+unsigned calls = 0;
+
+bool parse(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--cancel") {
+            options.mode = Mode::Cancel;
+        } else if (arg == "--fail") {
+            options.mode = Mode::Fail;
+        } else if (arg == "--png" && i + 1 < argc) {
+            options.mode = Mode::Png;
+            options.png = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The request path of the portal's rule: the caller's unique name without
+// its ':' and with '_' for '.', then the token.
+std::string requestPath(std::string_view sender, std::string_view token) {
+    std::string path = "/org/freedesktop/portal/desktop/request/";
+    for (char c : sender.substr(sender.starts_with(':') ? 1 : 0)) path += c == '.' ? '_' : c;
+    return path + "/" + std::string(token);
+}
+
+bool isTokenText(std::string_view token) {
+    if (token.empty()) return false;
+    for (char c : token)
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
+// options["handle_token"], or a token of our own as the real portal makes one.
+std::string tokenOf(sd_bus_message* m) {
+    std::string token = "standin" + std::to_string(calls);
+    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return token;
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* key = nullptr;
+        const char* value = nullptr;
+        sd_bus_message_read(m, "s", &key);
+        if (key && std::strcmp(key, "handle_token") == 0 && sd_bus_message_enter_container(m, 'v', "s") > 0) {
+            if (sd_bus_message_read(m, "s", &value) >= 0) token = value;
+            sd_bus_message_exit_container(m);
+        } else {
+            sd_bus_message_skip(m, "v");
+        }
+        sd_bus_message_exit_container(m);
+    }
+    return token;
+}
+
+std::string fileUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        const bool plain = c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || (c >= '0' && c <= '9') ||
+                           (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// A fresh copy of the --png file, as the real portal writes a new one each time.
+std::string copyOfPicture() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/portal-standin-XXXXXX.png";
+    const int fd = mkstemps(path.data(), 4);
+    if (fd < 0) return {};
+    close(fd);
+    std::ifstream in(options.png, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    return in && out ? path : std::string{};
+}
+
+// The answer of the mode; --png answers 2 when no copy can be made.
+int appendAnswer(sd_bus_message* signal) {
+    if (options.mode != Mode::Png) return sd_bus_message_append(signal, "ua{sv}", options.mode == Mode::Cancel ? 1u : 2u, 0);
+    const std::string picture = copyOfPicture();
+    if (picture.empty()) return sd_bus_message_append(signal, "ua{sv}", 2u, 0);
+    return sd_bus_message_append(signal, "ua{sv}", 0u, 1, "uri", "s", fileUri(picture).c_str());
+}
+
+// Sent to the caller alone, as the real portal sends it.
+int sendResponse(sd_bus* bus, const char* caller, const std::string& path) {
+    sd_bus_message* signal = nullptr;
+    int r = sd_bus_message_new_signal(bus, &signal, path.c_str(), "org.freedesktop.portal.Request", "Response");
+    if (r >= 0) r = sd_bus_message_set_destination(signal, caller);
+    if (r >= 0) r = appendAnswer(signal);
+    if (r >= 0) r = sd_bus_send(bus, signal, nullptr);
+    sd_bus_message_unref(signal);
+    return r;
+}
+
+int onScreenshot(sd_bus_message* m, void*, sd_bus_error* error) {
+    ++calls;
+    const char* parent = nullptr;
+    if (sd_bus_message_read(m, "s", &parent) < 0)
+        return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "no parent window");
+    const std::string token = tokenOf(m);
+    if (!isTokenText(token)) return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "bad handle_token");
+    const char* caller = sd_bus_message_get_sender(m);
+    const std::string path = requestPath(caller ? caller : "", token);
+    const int r = sd_bus_reply_method_return(m, "o", path.c_str());
+    if (r < 0) return r;
+    return sendResponse(sd_bus_message_get_bus(m), caller, path);
+}
+
+int getVersion(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
+    return sd_bus_message_append(reply, "u", 2u);
+}
+
+const sd_bus_vtable kScreenshotVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("version", "u", getVersion, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_METHOD("Screenshot", "sa{sv}", "o", onScreenshot, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END,
+};
+
+int fail(const char* what, int r) {
+    std::fprintf(stderr, "portal_standin: %s: %s\n", what, std::strerror(-r));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!parse(argc, argv)) {
+        std::fprintf(stderr, "usage: portal_standin [--cancel | --fail | --png FILE]\n");
+        return 2;
+    }
+    sd_bus* bus = nullptr;
+    int r = sd_bus_open_user(&bus);
+    if (r < 0) return fail("no session bus", r);
+    r = sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
+                                 kScreenshotVtable, nullptr);
+    if (r < 0) return fail("cannot export the Screenshot object", r);
+    r = sd_bus_request_name(bus, "org.freedesktop.portal.Desktop", 0);
+    if (r < 0) return fail("cannot own org.freedesktop.portal.Desktop", r);
+    for (;;) {
+        r = sd_bus_process(bus, nullptr);
+        if (r > 0) continue;
+        if (r >= 0) r = sd_bus_wait(bus, UINT64_MAX);
+        if (r < 0) break;
+    }
+    sd_bus_flush_close_unref(bus);
+    return fail("the bus connection ended", r);
+}
