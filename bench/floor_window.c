@@ -3,19 +3,27 @@
  * window, paints it on the first Expose and then waits for events until it is
  * killed, closed by the window manager, or (with --exit) right after painting.
  * With --tick it waits in a bare 10 Hz poll() loop instead, as a program with
- * a 100 ms timer does: the floor for idle CPU.
+ * a 100 ms timer does: the floor for idle CPU. With --scale N (1 to 4) the
+ * window and what is drawn in it are N times as large, the floor of a display
+ * scaled by N.
  * _NET_WM_PID is set only so that the probe can tell its window from others. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <poll.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    const int exitAfterPaint = argc > 1 && strcmp(argv[1], "--exit") == 0;
-    const int tick = argc > 1 && strcmp(argv[1], "--tick") == 0;
+    int exitAfterPaint = 0, tick = 0, scale = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--exit") == 0) exitAfterPaint = 1;
+        if (strcmp(argv[i], "--tick") == 0) tick = 1;
+        if (strcmp(argv[i], "--scale") == 0 && i + 1 < argc) scale = atoi(argv[++i]);
+    }
+    if (scale < 1 || scale > 4) return 2;
     Display* display = XOpenDisplay(NULL);
     if (!display) return 1;
     const int screen = DefaultScreen(display);
@@ -25,8 +33,9 @@ int main(int argc, char** argv) {
     memset(&attributes, 0, sizeof attributes);
     attributes.background_pixel = 0xC0C0C0;
     attributes.event_mask = ExposureMask | StructureNotifyMask;
-    const Window window = XCreateWindow(display, root, 0, 0, 344, 127, 0, CopyFromParent, InputOutput,
-                                        CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    const Window window = XCreateWindow(display, root, 0, 0, (unsigned)(344 * scale), (unsigned)(127 * scale), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
+                                        &attributes);
     XStoreName(display, window, "floor");
     Atom atoms[2];
     char* names[2] = {"_NET_WM_PID", "WM_DELETE_WINDOW"};
@@ -48,9 +57,9 @@ int main(int argc, char** argv) {
         if (event.type == Expose && event.xexpose.count == 0) {
             /* A white field with a black frame: enough that the window is visibly drawn. */
             XSetForeground(display, gc, 0xFFFFFF);
-            XFillRectangle(display, window, gc, 8, 8, 328, 111);
+            XFillRectangle(display, window, gc, 8 * scale, 8 * scale, (unsigned)(328 * scale), (unsigned)(111 * scale));
             XSetForeground(display, gc, 0x000000);
-            XDrawRectangle(display, window, gc, 8, 8, 327, 110);
+            XDrawRectangle(display, window, gc, 8 * scale, 8 * scale, (unsigned)(328 * scale - 1), (unsigned)(111 * scale - 1));
             XFlush(display);
             if (!painted && exitAfterPaint) break;
             painted = 1;

@@ -176,6 +176,10 @@ public:
     virtual void onDestroyed(WindowId) {}
     // The window manager's frame turned out other than frameInsets said before.
     virtual void onFrameChanged(WindowId) {}
+    // The window is to be drawn at another dpi now (it moved to a monitor of
+    // another scale, or the user changed the setting). suggestedOuter, when
+    // not empty, is where the system would have it go at that scale.
+    virtual void onDpiChanged(WindowId, Rect /*suggestedOuter*/) {}
 };
 
 struct FontSpec {
@@ -234,11 +238,19 @@ public:
     virtual void setTaskbarName(WindowId window, const std::string& name) = 0;
     virtual void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) = 0;
     virtual void present(WindowId window, const Surface& surface, Rect dirty) = 0;
+    // The dots per inch the window is to be drawn at (96: one device pixel a
+    // unit); for window 0, the dpi a new window opens at. Everything else at
+    // the seam is in device pixels, whatever the dpi.
+    virtual int dpi(WindowId window) = 0;
 
     // Pointer.
     virtual void setCapture(WindowId window) = 0;
     virtual void releaseCapture() = 0;
     virtual PointerResult cursorPos() = 0;
+    // Moves the pointer there; false where no program may move it (a Wayland
+    // compositor's pointer under Xwayland).
+    virtual bool warpPointer(Point screen) = 0;
+    // At the cursor size the system asks for, the hotspot scaled with it.
     virtual CursorId loadCursor(const std::string& resourceName) = 0;   // 0: not found
     virtual void setCursor(CursorId cursor) = 0;
 

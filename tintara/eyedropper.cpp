@@ -1,7 +1,10 @@
 // The screen eyedropper: a left press on CUR_IMG samples the 6x6 block around
 // the pointer ten times a second into the magnifier IMG until the release;
-// clicking the magnifier chooses which of its cells is taken.
+// clicking the magnifier chooses which of its cells is taken; while sampling,
+// the arrow keys move the pointer a screen pixel at a time.
 #include "tintara/tintara.hpp"
+
+#include <optional>
 
 #include "vcl/application.hpp"
 #include "vcl/system.hpp"
@@ -9,6 +12,21 @@
 namespace tintara {
 
 using namespace vcl;
+
+namespace {
+
+// Where an arrow key moves the pointer; nowhere for any other key.
+std::optional<Point> arrowStep(vcl::Key key) {
+    switch (key) {
+        case vcl::Key::Left: return Point{-1, 0};
+        case vcl::Key::Right: return Point{1, 0};
+        case vcl::Key::Up: return Point{0, -1};
+        case vcl::Key::Down: return Point{0, 1};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 // Only the left button starts sampling: it alone captures the mouse, so only
 // its release is sure to end sampling again. Where the screen cannot be read
@@ -56,6 +74,20 @@ void TDLG_TINTARA::IMGClick(TObject*) {
     if (CELL_Y == 0) CELL_Y = 1;
     GETCOLOR();
     COLORINIT();
+}
+
+// While sampling, the arrow keys move the pointer by one screen pixel (ten
+// with Shift), so the tip can be put on the very pixel wanted; the magnifier
+// follows at once. Otherwise the keys go on to the focused control.
+void TDLG_TINTARA::FormKeyDown(TObject*, vcl::Key& Key, TShiftState Shift) {
+    if (CUR_IMG->Visible()) return;
+    const std::optional<Point> step = arrowStep(Key);
+    if (!step) return;
+    const int distance = Shift.Contains(ssShift) ? 10 : 1;
+    const Point pointer = Mouse->CursorPos();
+    Mouse->SetCursorPos({pointer.x + step->x * distance, pointer.y + step->y * distance});
+    Key = vcl::Key::Other;
+    Timer1Timer(this);
 }
 
 }  // namespace tintara

@@ -74,6 +74,7 @@ public:
     void Timer1Timer(TObject* Sender);
     void IMGClick(TObject* Sender);
     void GETCOLOR();
+    void FormKeyDown(TObject* Sender, vcl::Key& Key, TShiftState Shift);
 
     // Palette picker.
     void COLSETMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -88,6 +88,7 @@ TDLG_TINTARA::TDLG_TINTARA() : TForm(TBorderStyle::bsToolWindow, kWindow.clientW
     Timer1->SetInterval(100);
     Timer1->SetOnTimer([this](TObject* sender) { Timer1Timer(sender); });
     wireEvents();
+    OnKeyDown = [this](TObject* sender, vcl::Key& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
     FormCreate(this);
 }
 

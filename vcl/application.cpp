@@ -186,6 +186,10 @@ void TApplication::onFrameChanged(platform::WindowId window) {
     if (TForm* form = formOf(window)) form->HandleFrameChanged();
 }
 
+void TApplication::onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter) {
+    if (TForm* form = formOf(window)) Guard([&] { form->HandleDpiChanged(os_.dpi(window), suggestedOuter); });
+}
+
 void TApplication::onDestroyed(platform::WindowId window) {
     if (TForm* form = formOf(window)) Guard([&] { form->HandleDestroyed(); });
 }
@@ -195,7 +199,13 @@ void TApplication::onDestroyed(platform::WindowId window) {
 Point TMouse::CursorPos() const {
     const platform::PointerResult r = OS().cursorPos();
     if (!r.ok) throw EOSError(r.error.code, r.error.text);
-    return r.position;
+    return {r.position.x + offset_.x, r.position.y + offset_.y};
+}
+
+void TMouse::SetCursorPos(Point p) {
+    const Point now = CursorPos();
+    if (OS().warpPointer(p)) return;
+    offset_ = {offset_.x + p.x - now.x, offset_.y + p.y - now.y};
 }
 
 void TClipboard::SetAsText(const std::string& text) {

@@ -76,6 +76,7 @@ private:
     void onExpose(platform::WindowId window, platform::Rect area) override;
     void onDestroyed(platform::WindowId window) override;
     void onFrameChanged(platform::WindowId window) override;
+    void onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter) override;
 
     platform::Platform& os_;
     std::string title_;
@@ -100,6 +101,13 @@ class TMouse {
 public:
     // Raises EOSError when the system cannot tell.
     Point CursorPos() const;
+    // Moves the pointer there. Where no program may move it (Wayland), the
+    // position read here moves instead, until the mouse capture ends.
+    void SetCursorPos(Point p);
+    void CaptureEnded() { offset_ = {}; }
+
+private:
+    Point offset_;   // what CursorPos adds to the system's position
 };
 extern TMouse* Mouse;
 

@@ -30,21 +30,24 @@ constexpr const char* kOkCaption = "OK";
 
 // Centred on the owner's monitor, or on the whole desktop without an owner.
 Point dialogPosition(const TForm* owner, const TForm& dialog) {
-    const int width = dialog.OuterWidth();
-    const int height = dialog.OuterHeight();
-    if (owner) return owner->DialogPosition(width, height);
+    const platform::Size outer = dialog.OuterDeviceSize();
+    if (owner) return owner->DialogPosition(outer);
     const Rect desk = OS().virtualDesktop();
-    return {desk.left + (desk.width - width) / 2, desk.top + (desk.height - height) / 2};
+    return {desk.left + (desk.width - outer.width) / 2, desk.top + (desk.height - outer.height) / 2};
 }
 
-int textWidth(const TFont& font, const std::string& text) { return OS().measureText(font.spec(), text).width; }
-int lineHeight(const TFont& font) { return OS().measureText(font.spec(), "").height; }
+int textWidth(const Scale& scale, const TFont& font, const std::string& text) {
+    return MeasureText(scale, font, text).width;
+}
+int lineHeight(const Scale& scale, const TFont& font) { return MeasureText(scale, font, "").height; }
 
+// Sized to its text, again whenever the scale changes.
 TLabel* makeLabel(TForm& form, const std::string& caption, Point at) {
     auto* label = form.Make<TLabel>(&form);
     label->Caption = caption;
     label->Transparent = true;
-    label->SetBounds(at.x, at.y, textWidth(label->Font, caption), lineHeight(label->Font));
+    label->SetBounds(at.x, at.y, 0, 0);
+    label->AdjustBounds();
     return label;
 }
 
@@ -171,14 +174,14 @@ private:
     // Sliders first, so the Tab key runs through them before the value boxes.
     void buildSliders() {
         int widestCaption = 0;
-        for (const char* caption : kChannelCaptions) widestCaption = std::max(widestCaption, textWidth(TFont{}, caption));
+        for (const char* caption : kChannelCaptions) widestCaption = std::max(widestCaption, textWidth(scale(), TFont{}, caption));
         const int sliderLeft = kMargin + widestCaption + kSectionGap;
         const int valueLeft = kChooserWidth - kMargin - kPreviewWidth - kSectionGap - kValueWidth;
         const int sliderWidth = valueLeft - kSectionGap - sliderLeft;
         const int sliderOffset = (kValueHeight - kSliderHeight) / 2;
         for (std::size_t i = 0; i < sliders_.size(); ++i) {
             const int rowTop = kSlidersTop + static_cast<int>(i) * kSliderRowPitch;
-            makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(TFont{})) / 2});
+            makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(scale(), TFont{})) / 2});
             sliders_[i] = Make<TScrollBar>(this);
             sliders_[i]->SetBounds(sliderLeft, rowTop + sliderOffset, sliderWidth, kSliderHeight);
             sliders_[i]->OnChange = [this](TObject*) { takeSliders(); };
@@ -304,12 +307,12 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 
 // The longest start of word, in whole UTF-8 characters, no wider than maxWidth;
 // at least one character, so that wrapping always moves on.
-std::size_t fittingPrefix(const TFont& font, const std::string& word, int maxWidth) {
+std::size_t fittingPrefix(const Scale& scale, const TFont& font, const std::string& word, int maxWidth) {
     std::size_t fits = 0;
     for (std::size_t end = 1; end <= word.size(); ++end) {
         const bool characterEnds = end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80;
         if (!characterEnds) continue;
-        if (fits != 0 && textWidth(font, word.substr(0, end)) > maxWidth) break;
+        if (fits != 0 && textWidth(scale, font, word.substr(0, end)) > maxWidth) break;
         fits = end;
     }
     return fits;
@@ -317,19 +320,19 @@ std::size_t fittingPrefix(const TFont& font, const std::string& word, int maxWid
 
 // Each line of the text, wrapped at spaces to at most maxWidth pixels; a word
 // wider than that on its own is broken between its characters.
-std::vector<std::string> wrapText(const TFont& font, const std::string& text, int maxWidth) {
+std::vector<std::string> wrapText(const Scale& scale, const TFont& font, const std::string& text, int maxWidth) {
     std::vector<std::string> lines;
     for (const std::string& paragraph : splitAt(text, '\n')) {
         std::string line;
         bool lineStarted = false;
         for (std::string word : splitAt(paragraph, ' ')) {
-            if (lineStarted && textWidth(font, line + ' ' + word) <= maxWidth) {
+            if (lineStarted && textWidth(scale, font, line + ' ' + word) <= maxWidth) {
                 line += ' ' + word;
                 continue;
             }
             if (lineStarted) lines.push_back(line);
-            while (textWidth(font, word) > maxWidth) {
-                const std::size_t fits = fittingPrefix(font, word, maxWidth);
+            while (textWidth(scale, font, word) > maxWidth) {
+                const std::size_t fits = fittingPrefix(scale, font, word, maxWidth);
                 lines.push_back(word.substr(0, fits));
                 word.erase(0, fits);
             }
@@ -354,14 +357,14 @@ struct MessageLayout {
     int height = 0;
 };
 
-MessageLayout layOutMessage(const std::string& text, int monitorWidth) {
+MessageLayout layOutMessage(const Scale& scale, const std::string& text, int monitorWidth) {
     const TFont font;
     MessageLayout layout;
     const int maxTextWidth = std::max(kButtonWidth, monitorWidth / 2 - layout.textLeft - kBoxMargin);
-    layout.lines = wrapText(font, text, maxTextWidth);
-    layout.lineHeight = lineHeight(font);
+    layout.lines = wrapText(scale, font, text, maxTextWidth);
+    layout.lineHeight = lineHeight(scale, font);
     int widest = 0;
-    for (const std::string& line : layout.lines) widest = std::max(widest, textWidth(font, line));
+    for (const std::string& line : layout.lines) widest = std::max(widest, textWidth(scale, font, line));
     const int textHeight = static_cast<int>(layout.lines.size()) * layout.lineHeight;
     layout.textTop = kBoxMargin + std::max(0, (kIconSize - textHeight) / 2);
     layout.buttonTop = kBoxMargin + std::max(kIconSize, textHeight) + kBoxMargin;
@@ -404,7 +407,8 @@ bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std:
 
 void RunBuiltInMessageBox(TForm* owner, const std::string& text, const std::string& caption) {
     const Rect monitor = owner ? OS().monitorOf(owner->windowId()) : OS().virtualDesktop();
-    TMessageBoxForm box(layOutMessage(text, monitor.width), caption);
+    const Scale scale = TForm::ScaleOfNewForm();
+    TMessageBoxForm box(layOutMessage(scale, text, scale.toUnits(monitor.width)), caption);
     box.PlaceBy([&] { return dialogPosition(owner, box); });
     box.ShowModal();
 }

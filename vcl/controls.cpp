@@ -64,16 +64,25 @@ Point TControl::originInForm() const {
     return p;
 }
 
+Scale TControl::scale() const {
+    const TForm* form = Form();
+    return form ? form->scale() : Scale{};
+}
+
 Point TControl::ClientToScreen(Point p) const {
     const TForm* form = Form();
     const Point origin = form ? OS().clientOrigin(form->windowId()) : Point{};
     const Point inForm = originInForm();
-    return {p.x + inForm.x + origin.x, p.y + inForm.y + origin.y};
+    const Point device = scale().toDevice(Point{p.x + inForm.x, p.y + inForm.y});
+    return {device.x + origin.x, device.y + origin.y};
 }
 
 Point TControl::ScreenToClient(Point p) const {
-    const Point zero = ClientToScreen({0, 0});
-    return {p.x - zero.x, p.y - zero.y};
+    const TForm* form = Form();
+    const Point origin = form ? OS().clientOrigin(form->windowId()) : Point{};
+    const Point inForm = originInForm();
+    const Point units = scale().toUnits(Point{p.x - origin.x, p.y - origin.y});
+    return {units.x - inForm.x, units.y - inForm.y};
 }
 
 void TControl::Invalidate() {
@@ -159,7 +168,7 @@ void TWinControl::PaintTree(TCanvas& canvas) {
         for (TControl* c : children_) {
             if (c->IsWindowed() != windowed || !c->Visible()) continue;
             TCanvas inner = canvas.forChild(c->BoundsRect());
-            if (inner.clipInLocal().empty()) continue;
+            if (inner.ClipEmpty()) continue;
             if (windowed)
                 static_cast<TWinControl*>(c)->PaintTree(inner);
             else

@@ -51,10 +51,16 @@ public:
     TForm* Form() const;
     virtual bool IsWindowed() const { return false; }
 
-    // Coordinates: this control's client area against the screen and the form.
+    // Coordinates: this control's client area (units) against the screen
+    // (device pixels) and the form (units). A screen pixel maps to the unit
+    // it is drawn in.
     Point ClientToScreen(Point p) const;
     Point ScreenToClient(Point p) const;
     Point originInForm() const;
+    // The form's scale; 1 outside a form.
+    Scale scale() const;
+    // The form's scale changed: what depends on the size of text adjusts.
+    virtual void ScaleChanged() {}
 
     void Invalidate();
     virtual void Paint(TCanvas& canvas);

@@ -45,7 +45,7 @@ int TEdit::offsetAt(int x) const {
     int best = 0;
     int bestDistance = std::abs(x - (kBorder + kTextIndent));
     for (int i = 1; i <= static_cast<int>(text_.size()); ++i) {
-        const int edge = kBorder + kTextIndent + OS().measureText(Font.spec(), text_.substr(0, i)).width;
+        const int edge = kBorder + kTextIndent + MeasureText(scale(), Font, text_.substr(0, i)).width;
         if (std::abs(x - edge) < bestDistance) {
             best = i;
             bestDistance = std::abs(x - edge);
@@ -56,9 +56,9 @@ int TEdit::offsetAt(int x) const {
 
 void TEdit::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
+    canvas.FillRect(r, Color());
     canvas.Frame3D(r, syscolor::clBtnShadow, syscolor::clBtnHighlight, 1);
     canvas.Frame3D(r, syscolor::cl3DDkShadow, syscolor::cl3DLight, 1);
-    canvas.FillRect(r, Color());
     TCanvas inner = canvas.forChild(r);
     const int textTop = (r.height - inner.TextHeight(Font)) / 2;
     const std::string before = text_.substr(0, static_cast<std::size_t>(selStart_));

@@ -56,17 +56,21 @@ Point localTo(const TControl* c, Point client) {
 
 }  // namespace
 
+// The window opens at the scale of its owner (a dialog) or of where new
+// windows open, and takes the scale of the place it opened on at once.
 TForm::TForm(TBorderStyle border, int clientWidth, int clientHeight)
     : TWinControl(nullptr), border_(border) {
     TControl::SetBounds(0, 0, clientWidth, clientHeight);
-    surface_.resize(clientWidth, clientHeight);
     platform::WindowSpec spec;
     spec.kind = kindOf(border);
-    spec.clientSize = {clientWidth, clientHeight};
     if (border == TBorderStyle::bsToolWindow) spec.iconResource = "MAINICON";
     if (Application->MainForm()) spec.owner = Application->MainForm()->windowId();
+    scale_ = ScaleOfNewForm();
+    spec.clientSize = deviceClientSize();
+    surface_.resize(spec.clientSize.width, spec.clientSize.height);
     window_ = os().createWindow(spec);
     Application->registerForm(this);
+    adoptScale(Scale::fromDpi(os().dpi(window_)));
     InvalidateRect(ClientRect());
 }
 
@@ -97,26 +101,57 @@ void TForm::SetFormStyle(TFormStyle style) {
     os().setTopmost(window_, style == TFormStyle::fsStayOnTop);
 }
 
+Scale TForm::ScaleOfNewForm() {
+    const TForm* main = Application->MainForm();
+    return Scale::fromDpi(OS().dpi(main ? main->windowId() : 0));
+}
+
+platform::Size TForm::deviceClientSize() const { return {scale_.toDevice(Width()), scale_.toDevice(Height())}; }
+
 void TForm::SetClientSize(int width, int height) {
     TControl::SetBounds(0, 0, width, height);
-    surface_.resize(width, height);
-    os().setClientSize(window_, {width, height});
+    const platform::Size device = deviceClientSize();
+    surface_.resize(device.width, device.height);
+    os().setClientSize(window_, device);
     InvalidateRect(ClientRect());
 }
 
 int TForm::OuterHeight() const {
     const platform::Insets in = os().frameInsets(window_);
-    return Height() + in.top + in.bottom;
+    return Height() + frameUnits(in.top + in.bottom);
 }
 
 int TForm::OuterWidth() const {
     const platform::Insets in = os().frameInsets(window_);
-    return Width() + in.left + in.right;
+    return Width() + frameUnits(in.left + in.right);
 }
 
 void TForm::SetOuterHeight(int height) {
     const platform::Insets in = os().frameInsets(window_);
-    SetClientSize(Width(), std::max(0, height - in.top - in.bottom));
+    SetClientSize(Width(), std::max(0, height - frameUnits(in.top + in.bottom)));
+}
+
+platform::Size TForm::OuterDeviceSize() const {
+    const platform::Insets in = os().frameInsets(window_);
+    return {surface_.width + in.left + in.right, surface_.height + in.top + in.bottom};
+}
+
+// The controls keep their units; what measures text measures again, and the
+// surface and the window take the new size in device pixels.
+void TForm::adoptScale(Scale next) {
+    if (next == scale_) return;
+    scale_ = next;
+    for (const auto& c : owned_) c->ScaleChanged();
+    const platform::Size device = deviceClientSize();
+    surface_.resize(device.width, device.height);
+    os().setClientSize(window_, device);
+    dirty_.clear();
+    InvalidateRect(ClientRect());
+}
+
+void TForm::HandleDpiChanged(int dpi, Rect suggestedOuter) {
+    adoptScale(Scale::fromDpi(dpi));
+    if (!suggestedOuter.empty() && (showing_ || placed_)) MoveTo({suggestedOuter.left, suggestedOuter.top});
 }
 
 void TForm::MoveTo(Point outerTopLeft) {
@@ -143,8 +178,9 @@ void TForm::ShowWindow() {
     if (!placed_) {
         PlaceBy([this] {
             const Rect primary = os().primaryMonitor();
-            return Point{primary.left + std::max(0, (primary.width - OuterWidth()) / 2),
-                         primary.top + std::max(0, (primary.height - OuterHeight()) / 2)};
+            const platform::Size outer = OuterDeviceSize();
+            return Point{primary.left + std::max(0, (primary.width - outer.width) / 2),
+                         primary.top + std::max(0, (primary.height - outer.height) / 2)};
         });
     }
     os().showWindow(window_);
@@ -160,9 +196,9 @@ void TForm::HideWindow() {
     showing_ = false;
 }
 
-Point TForm::DialogPosition(int outerWidth, int outerHeight) const {
+Point TForm::DialogPosition(platform::Size outerDevice) const {
     const Rect mon = os().monitorOf(window_);
-    return {mon.left + (mon.width - outerWidth) / 2, mon.top + (mon.height - outerHeight) / 3};
+    return {mon.left + (mon.width - outerDevice.width) / 2, mon.top + (mon.height - outerDevice.height) / 3};
 }
 
 // When the box closes, the window that was active before it is active again,
@@ -222,6 +258,7 @@ void TForm::SetCaptureControl(TControl* control) {
     } else if (!control && explicitCapture_) {
         explicitCapture_ = false;
         os().releaseCapture();
+        Mouse->CaptureEnded();
     }
 }
 
@@ -234,6 +271,7 @@ void TForm::CancelCapture() {
 // The pointer now belongs to another program, so nothing of ours lies under it.
 void TForm::HandleCaptureLost() {
     explicitCapture_ = false;
+    Mouse->CaptureEnded();
     TControl* holder = capture_;
     capture_ = nullptr;
     if (holder) holder->CaptureCancelled();
@@ -247,8 +285,10 @@ void TForm::Paint(TCanvas& canvas) { canvas.FillRect(ClientRect(), Color()); }
 // A few separate rectangles, so that changes far apart (the magnifier, the
 // swatch, the sliders) repaint only themselves; overlapping ones merge, and
 // past kMaxDirtyRects everything merges into one.
-void TForm::InvalidateRect(Rect formRect) {
-    Rect r = formRect.intersection(ClientRect());
+void TForm::InvalidateRect(Rect formRect) { invalidateDevice(scale_.toDevice(formRect)); }
+
+void TForm::invalidateDevice(Rect area) {
+    Rect r = area.intersection(surfaceRect());
     if (r.empty()) return;
     for (auto it = dirty_.begin(); it != dirty_.end();) {
         if (it->overlaps(r)) {
@@ -271,7 +311,7 @@ void TForm::Flush() {
     const std::vector<Rect> areas = std::move(dirty_);
     dirty_.clear();
     for (const Rect& area : areas) {
-        TCanvas canvas(surface_, {0, 0}, area);
+        TCanvas canvas(surface_, scale_, {0, 0}, area);
         PaintTree(canvas);
     }
     if (showing_)
@@ -279,7 +319,7 @@ void TForm::Flush() {
 }
 
 void TForm::HandleExpose(Rect area) {
-    const Rect r = area.intersection(ClientRect());
+    const Rect r = area.intersection(surfaceRect());
     if (showing_ && !r.empty()) os().present(window_, surface_, r);
 }
 
@@ -297,8 +337,8 @@ TShiftState TForm::shiftOf(const platform::MouseEvent& event, bool doublePress) 
 bool TForm::isDoublePress(const platform::MouseEvent& event) {
     const bool isDouble = lastPress_ && !lastPress_->used && lastPress_->button == event.button &&
                           event.timeMs - lastPress_->timeMs <= kDoubleClickMs &&
-                          std::abs(event.screen.x - lastPress_->screen.x) <= kDoubleClickDistance &&
-                          std::abs(event.screen.y - lastPress_->screen.y) <= kDoubleClickDistance;
+                          std::abs(event.screen.x - lastPress_->screen.x) <= scale_.pixelsOf(kDoubleClickDistance) &&
+                          std::abs(event.screen.y - lastPress_->screen.y) <= scale_.pixelsOf(kDoubleClickDistance);
     lastPress_ = LastPress{event.button, event.screen, event.timeMs, isDouble};
     return isDouble;
 }
@@ -313,7 +353,10 @@ void TForm::updateHover(TControl* under) {
     if (hover_) hover_->MouseEnter();
 }
 
-void TForm::HandleMouse(const platform::MouseEvent& event) {
+// Controls see units: the client position is the unit its device pixel lies in.
+void TForm::HandleMouse(const platform::MouseEvent& deviceEvent) {
+    platform::MouseEvent event = deviceEvent;
+    event.client = scale_.toUnits(deviceEvent.client);
     switch (event.action) {
         case platform::MouseEvent::Action::Press: press(event); break;
         case platform::MouseEvent::Action::Move: move(event); break;
@@ -373,12 +416,16 @@ void TForm::release(const platform::MouseEvent& event) {
 
 void TForm::HandleKey(const platform::KeyEvent& event) {
     if (KeyPreview(event)) return;
-    if (event.key == platform::Key::Tab) {
+    const TShiftState shift{shiftBitsOf(event.modifiers)};
+    Key key = event.key;
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    if (key == Key::Other) return;
+    if (key == Key::Tab) {
         SelectNext((event.modifiers & platform::kShift) == 0);
         return;
     }
     if (!focus_) return;
-    focus_->KeyDown(event.key, TShiftState{shiftBitsOf(event.modifiers)}, event.character);
+    focus_->KeyDown(key, shift, event.character);
 }
 
 void TForm::HandleFocus(bool gained) {

@@ -1,6 +1,9 @@
 // A form: a top-level native window that owns its controls and one pixel
 // surface of its client size. It hit-tests input, holds the mouse capture and
 // the keyboard focus, detects double clicks, and repaints only what is dirty.
+// Its geometry is in units; its surface, its native window and the input from
+// the platform are in device pixels, converted by the form's scale, which
+// follows the dpi the platform gives its window.
 #pragma once
 
 #include <functional>
@@ -12,6 +15,11 @@
 #include "vcl/controls.hpp"
 
 namespace vcl {
+
+using platform::Key;
+
+// A form's key event: the handler sets Key to Key::Other to take the key.
+using TKeyEvent = std::function<void(TObject* Sender, Key& Key, TShiftState Shift)>;
 
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TBorderStyle { bsToolWindow, bsNone, bsDialog };
@@ -44,13 +52,22 @@ public:
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientSize(int width, int height);
-    // The outer height, frame included; changing it keeps the top-left corner.
+    // The outer height, frame included, in units (the frame rounded up to
+    // whole units); changing it keeps the top-left corner.
     int OuterHeight() const;
     void SetOuterHeight(int height);
     int OuterWidth() const;
+    // The outer size on the screen, frame included, in device pixels.
+    platform::Size OuterDeviceSize() const;
+
+    Scale scale() const { return scale_; }
+    // The scale a form made now opens at: its owner's, the main form's.
+    static Scale ScaleOfNewForm();
 
     // Closing the main form ends the program; closing another cancels it.
     TNotifyEvent OnClose;
+    // Every key the form gets, before the focused control sees it.
+    TKeyEvent OnKeyDown;
 
     // The native window exists from construction on, hidden until shown. The
     // first show centres the form on the primary monitor unless it was placed.
@@ -94,9 +111,13 @@ public:
     void HandleDestroyed();
     void HandleExpose(Rect area);
     void HandleFrameChanged();
+    // A new dpi: everything is laid out again at its scale, in place or, when
+    // the system suggests one, at the suggested outer top-left.
+    void HandleDpiChanged(int dpi, Rect suggestedOuter);
 
-    // Where a dialog of this form goes: centred horizontally, a third down its monitor.
-    Point DialogPosition(int outerWidth, int outerHeight) const;
+    // Where a dialog of this form goes: centred horizontally, a third down its
+    // monitor; the dialog's outer size in device pixels.
+    Point DialogPosition(platform::Size outerDevice) const;
 
 protected:
     virtual bool KeyPreview(const platform::KeyEvent&) { return false; }
@@ -110,6 +131,11 @@ private:
     void move(const platform::MouseEvent& event);
     void release(const platform::MouseEvent& event);
     platform::Platform& os() const;
+    platform::Size deviceClientSize() const;
+    void adoptScale(Scale next);
+    void invalidateDevice(Rect area);
+    Rect surfaceRect() const { return {0, 0, surface_.width, surface_.height}; }
+    int frameUnits(int devicePixels) const { return scale_.unitsCovering(devicePixels); }
 
     std::vector<std::unique_ptr<TControl>> owned_;
     std::string caption_;
@@ -119,8 +145,9 @@ private:
     bool showing_ = false;
     bool placed_ = false;
     std::function<Point()> placement_;   // until the frame is known for sure
-    platform::Surface surface_;
-    std::vector<Rect> dirty_;   // disjoint
+    Scale scale_;
+    platform::Surface surface_;   // device pixels
+    std::vector<Rect> dirty_;     // disjoint, device pixels
     TWinControl* focus_ = nullptr;
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;

@@ -74,63 +74,78 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
 }
 
 TCanvas& TBitmap::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<TCanvas>(surface_, Point{0, 0}, Rect{0, 0, Width(), Height()});
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(surface_, Scale{}, Point{0, 0}, Rect{0, 0, Width(), Height()});
     return *canvas_;
 }
 
 // ---- TCanvas
 
-TCanvas::TCanvas(platform::Surface& surface, Point origin, Rect clip)
-    : surface_(&surface), origin_(origin), clip_(clip.intersection({0, 0, surface.width, surface.height})) {}
+TCanvas::TCanvas(platform::Surface& surface, Scale scale, Point origin, Rect clip)
+    : surface_(&surface),
+      scale_(scale),
+      origin_(origin),
+      clip_(clip.intersection({0, 0, surface.width, surface.height})) {}
 
 TCanvas TCanvas::forChild(Rect childBounds) const {
-    const Rect inSurface{origin_.x + childBounds.left, origin_.y + childBounds.top, childBounds.width,
-                         childBounds.height};
-    TCanvas child(*surface_, {inSurface.left, inSurface.top}, clip_.intersection(inSurface));
+    TCanvas child = *this;
+    child.origin_ = {origin_.x + childBounds.left, origin_.y + childBounds.top};
+    child.clip_ = clip_.intersection(device(childBounds));
     return child;
 }
 
-Rect TCanvas::clipInLocal() const {
-    return {clip_.left - origin_.x, clip_.top - origin_.y, clip_.width, clip_.height};
+Rect TCanvas::device(Rect local) const {
+    return scale_.toDevice(Rect{origin_.x + local.left, origin_.y + local.top, local.width, local.height});
 }
 
-void TCanvas::put(int x, int y, std::uint32_t rgb) {
-    const int sx = origin_.x + x;
-    const int sy = origin_.y + y;
-    if (clip_.contains({sx, sy})) surface_->at(sx, sy) = rgb;
+void TCanvas::fillDevice(Rect d, std::uint32_t rgb) {
+    const Rect area = clip_.intersection(d);
+    for (int y = area.top; y < area.bottom(); ++y) std::fill_n(&surface_->at(area.left, y), area.width, rgb);
 }
 
-void TCanvas::FillRect(Rect r, TColor color) {
-    const Rect area = clip_.intersection({origin_.x + r.left, origin_.y + r.top, r.width, r.height});
-    const std::uint32_t rgb = toRgb(color);
-    for (int y = area.top; y < area.bottom(); ++y)
-        std::fill_n(&surface_->at(area.left, y), area.width, rgb);
-}
+void TCanvas::FillRect(Rect r, TColor color) { fillDevice(device(r), toRgb(color)); }
 
 void TCanvas::HLine(int x, int y, int length, TColor color) { FillRect({x, y, length, 1}, color); }
 void TCanvas::VLine(int x, int y, int length, TColor color) { FillRect({x, y, 1, length}, color); }
-void TCanvas::Pixel(int x, int y, TColor color) { put(x, y, toRgb(color)); }
+void TCanvas::Pixel(int x, int y, TColor color) { FillRect({x, y, 1, 1}, color); }
 
+// The squares are counted from the canvas origin, so a pattern continues
+// across the controls that paint it.
 void TCanvas::Checker(Rect r, TColor even, TColor odd) {
     const std::uint32_t colours[2] = {toRgb(even), toRgb(odd)};
-    for (int y = r.top; y < r.bottom(); ++y)
-        for (int x = r.left; x < r.right(); ++x) put(x, y, colours[(x + y) & 1]);
+    const int side = scale_.edgePixels();
+    const Point zero = scale_.toDevice(origin_);
+    const Rect area = clip_.intersection(device(r));
+    for (int y = area.top; y < area.bottom(); ++y) {
+        const int row = (y - zero.y + side * 4096) / side;   // the offset keeps it positive
+        for (int x = area.left; x < area.right(); ++x)
+            surface_->at(x, y) = colours[(row + (x - zero.x + side * 4096) / side) & 1];
+    }
 }
 
 void TCanvas::FrameRect(Rect r, TColor color) {
-    if (r.empty()) return;
-    HLine(r.left, r.top, r.width, color);
-    HLine(r.left, r.bottom() - 1, r.width, color);
-    VLine(r.left, r.top, r.height, color);
-    VLine(r.right() - 1, r.top, r.height, color);
+    const Rect d = device(r);
+    if (d.empty()) return;
+    const int t = scale_.edgePixels();
+    const std::uint32_t rgb = toRgb(color);
+    fillDevice({d.left, d.top, d.width, t}, rgb);
+    fillDevice({d.left, d.bottom() - t, d.width, t}, rgb);
+    fillDevice({d.left, d.top, t, d.height}, rgb);
+    fillDevice({d.right() - t, d.top, t, d.height}, rgb);
 }
 
+// The top and left edges stop short of the far corners, which belong to the
+// bottom and right edges.
 void TCanvas::Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width) {
+    Rect d = device(r);
+    const int t = scale_.edgePixels();
+    const std::uint32_t light = toRgb(topLeft);
+    const std::uint32_t dark = toRgb(bottomRight);
     for (int i = 0; i < width && !r.empty(); ++i) {
-        HLine(r.left, r.top, r.width - 1, topLeft);
-        VLine(r.left, r.top, r.height - 1, topLeft);
-        HLine(r.left, r.bottom() - 1, r.width, bottomRight);
-        VLine(r.right() - 1, r.top, r.height, bottomRight);
+        fillDevice({d.left, d.top, d.width - t, t}, light);
+        fillDevice({d.left, d.top, t, d.height - t}, light);
+        fillDevice({d.left, d.bottom() - t, d.width, t}, dark);
+        fillDevice({d.right() - t, d.top, t, d.height}, dark);
+        d = {d.left + t, d.top + t, d.width - 2 * t, d.height - 2 * t};
         r = {r.left + 1, r.top + 1, r.width - 2, r.height - 2};
     }
 }
@@ -149,35 +164,55 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent) {
         for (int bx = 0; bx < bitmap.Width(); ++bx) {
             const std::uint32_t rgb = bitmap.rgb(bx, by);
             if (!bitmap.opaque(bx, by) || (transparent && rgb == key)) continue;
-            put(x + bx, y + by, rgb);
+            fillDevice(device({x + bx, y + by, 1, 1}), rgb);
         }
     }
 }
 
+// Every device pixel takes the picture pixel of the unit it lies in.
 void TCanvas::StretchDraw(Rect r, const TBitmap& bitmap) {
     if (bitmap.Empty() || r.empty()) return;
-    for (int dy = 0; dy < r.height; ++dy) {
-        const int by = dy * bitmap.Height() / r.height;
-        for (int dx = 0; dx < r.width; ++dx) {
-            const int bx = dx * bitmap.Width() / r.width;
-            if (bitmap.opaque(bx, by)) put(r.left + dx, r.top + dy, bitmap.rgb(bx, by));
+    const Rect area = clip_.intersection(device(r));
+    const Point unitZero{origin_.x + r.left, origin_.y + r.top};
+    for (int y = area.top; y < area.bottom(); ++y) {
+        const int by = (scale_.toUnits(y) - unitZero.y) * bitmap.Height() / r.height;
+        for (int x = area.left; x < area.right(); ++x) {
+            const int bx = (scale_.toUnits(x) - unitZero.x) * bitmap.Width() / r.width;
+            if (bitmap.opaque(bx, by)) surface_->at(x, y) = bitmap.rgb(bx, by);
         }
     }
 }
 
 void TCanvas::CopyPixels(int x, int y, int w, int h, const std::uint32_t* pixels) {
     for (int py = 0; py < h; ++py)
-        for (int px = 0; px < w; ++px) put(x + px, y + py, pixels[static_cast<std::size_t>(py) * w + px]);
+        for (int px = 0; px < w; ++px)
+            fillDevice(device({x + px, y + py, 1, 1}), pixels[static_cast<std::size_t>(py) * w + px]);
+}
+
+namespace {
+
+platform::FontSpec deviceFont(const Scale& scale, const TFont& font) {
+    platform::FontSpec spec = font.spec();
+    spec.heightPx = scale.pixelsOf(spec.heightPx);
+    return spec;
+}
+
+}  // namespace
+
+platform::TextMetrics MeasureText(const Scale& scale, const TFont& font, const std::string& text) {
+    const platform::TextMetrics m = OS().measureText(deviceFont(scale, font), text);
+    return {scale.unitsCovering(m.width), scale.unitsCovering(m.ascent), scale.unitsCovering(m.height)};
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text, const TFont& font) {
-    OS().drawText(*surface_, clip_, {origin_.x + x, origin_.y + y}, font.spec(), text, toRgb(font.Color));
+    OS().drawText(*surface_, clip_, scale_.toDevice(Point{origin_.x + x, origin_.y + y}), deviceFont(scale_, font),
+                  text, toRgb(font.Color));
 }
 
 int TCanvas::TextWidth(const std::string& text, const TFont& font) const {
-    return OS().measureText(font.spec(), text).width;
+    return MeasureText(scale_, font, text).width;
 }
 
-int TCanvas::TextHeight(const TFont& font) const { return OS().measureText(font.spec(), "Ag").height; }
+int TCanvas::TextHeight(const TFont& font) const { return MeasureText(scale_, font, "Ag").height; }
 
 }  // namespace vcl

@@ -1,13 +1,15 @@
 // Fonts, bitmaps and the one canvas through which every control paints. A canvas
-// draws into a 0x00RRGGBB surface through an origin and a clip rectangle; all
-// clipping happens here, in the primitives.
+// draws into a 0x00RRGGBB surface through an origin, a scale and a clip
+// rectangle; scaling and clipping happen here, in the primitives.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "vcl/scale.hpp"
 #include "vcl/types.hpp"
 
 namespace vcl {
@@ -65,47 +67,62 @@ private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
+// Draws into a form's surface (device pixels) in units: the canvas maps its
+// coordinates through the form's scale, with (0, 0) of the caller at the form
+// unit origin, clipped to clip (device pixels of the surface) and to the
+// surface itself. A bitmap's canvas has scale 1: units are its pixels.
 class TCanvas {
 public:
-    // Draws into surface with (0, 0) of the caller at origin, clipped to clip
-    // (in surface coordinates) and to the surface itself.
-    TCanvas(platform::Surface& surface, Point origin, Rect clip);
+    TCanvas(platform::Surface& surface, Scale scale, Point origin, Rect clip);
 
     TCanvas forChild(Rect childBounds) const;   // childBounds in this canvas' coordinates
+    bool ClipEmpty() const { return clip_.empty(); }
+    const Scale& scale() const { return scale_; }
 
     void FillRect(Rect r, TColor color);
+    // Edges one unit wide, each edgePixels() thick, inside r.
     void FrameRect(Rect r, TColor color);
-    // A one-pixel checkerboard: even where x + y is even, odd elsewhere.
+    // A checkerboard of one-unit squares (at a fractional scale, of squares
+    // edgePixels() wide): even where x + y is even, odd elsewhere.
     void Checker(Rect r, TColor even, TColor odd);
     void Pixel(int x, int y, TColor color);
     void HLine(int x, int y, int length, TColor color);
     void VLine(int x, int y, int length, TColor color);
-    // Nested one-pixel frames, top/left in one colour and bottom/right in the
-    // other; r shrinks by width on every side.
+    // Nested edges of one unit, top/left in one colour and bottom/right in the
+    // other; r shrinks by width units on every side. Each edge is
+    // edgePixels() thick, so at a fractional scale a frame need not end on
+    // the unit grid: what lies inside is painted first, the frame over it.
     void Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width);
     void Bevel(Rect& r, TBevelCut cut, int width);
 
-    // Draws the bitmap unscaled. With transparent, every pixel of the bitmap's
-    // bottom-left colour is skipped; masked pixels are always skipped.
+    // Draws the bitmap at its natural size in units, by nearest neighbour:
+    // each of its pixels covers the device pixels of its unit, so a picture
+    // lines up with the controls around it (the pin with the palette) and
+    // fills its control at any scale. With transparent, every pixel of the
+    // bitmap's bottom-left colour is skipped; masked pixels are always skipped.
     void Draw(int x, int y, const TBitmap& bitmap, bool transparent = false);
     // Stretches by nearest neighbour into r.
     void StretchDraw(Rect r, const TBitmap& bitmap);
-    // Copies pixels read from elsewhere (w*h, 0x00RRGGBB) to (x, y).
+    // Copies pixels read from elsewhere (w*h, 0x00RRGGBB) to (x, y), one a unit.
     void CopyPixels(int x, int y, int w, int h, const std::uint32_t* pixels);
 
+    // Text at the font's height times the scale.
     void TextOut(int x, int y, const std::string& text, const TFont& font);
     int TextWidth(const std::string& text, const TFont& font) const;
     int TextHeight(const TFont& font) const;
 
-    Rect clipInLocal() const;
-
 private:
-    void put(int x, int y, std::uint32_t rgb);
+    Rect device(Rect local) const;
+    void fillDevice(Rect d, std::uint32_t rgb);
 
     platform::Surface* surface_;
-    Point origin_;
-    Rect clip_;
+    Scale scale_;
+    Point origin_;   // form units
+    Rect clip_;      // device pixels
 };
+
+// Text measured at a scale, in units (width and height rounded up).
+platform::TextMetrics MeasureText(const Scale& scale, const TFont& font, const std::string& text);
 
 // The system colours controls paint with, resolved through the platform.
 TColor ColorToRGB(TColor color);

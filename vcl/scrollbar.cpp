@@ -15,15 +15,15 @@ constexpr int kThumbWidth = 12;
 constexpr unsigned kRepeatDelayMs = 400;
 constexpr unsigned kRepeatIntervalMs = 50;
 
+// The face first, the edges over it (see TCanvas::Frame3D).
 void drawButtonFace(TCanvas& canvas, Rect r, bool pressed) {
+    canvas.FillRect(r, colour::clBtnFace);
     if (pressed) {
         canvas.FrameRect(r, syscolor::clBtnShadow);
-        r = {r.left + 1, r.top + 1, r.width - 2, r.height - 2};
     } else {
         canvas.Frame3D(r, syscolor::cl3DLight, syscolor::cl3DDkShadow, 1);
         canvas.Frame3D(r, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
     }
-    canvas.FillRect(r, colour::clBtnFace);
 }
 
 // A small solid triangle pointing left or right, centred in r.

@@ -18,11 +18,13 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
     Invalidate();
 }
 
+// The face first, the bevels over it: at a fractional scale they need not
+// end on the unit grid.
 void TPanel::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
+    canvas.FillRect(r, Color());
     canvas.Bevel(r, BevelOuter, BevelWidth);
     canvas.Bevel(r, BevelInner, BevelWidth);
-    canvas.FillRect(r, Color());
 }
 
 // ---- TImage
@@ -54,7 +56,7 @@ void TImage::Paint(TCanvas& canvas) {
 TLabel::TLabel(TWinControl* parent) : TControl(parent) {}
 
 void TLabel::AdjustBounds() {
-    const platform::TextMetrics m = OS().measureText(Font.spec(), Caption);
+    const platform::TextMetrics m = MeasureText(scale(), Font, Caption);
     SetBounds(Left(), Top(), m.width, std::max(Height(), m.height));
 }
 
@@ -162,8 +164,8 @@ void TShape::Paint(TCanvas& canvas) { canvas.FrameRect(ClientRect(), PenColor); 
 TCGauge::TCGauge(TWinControl* parent) : TControl(parent) { color_ = colour::clBtnFace; }
 
 void TCGauge::Paint(TCanvas& canvas) {
+    canvas.FillRect(ClientRect(), Color());
     canvas.FrameRect(ClientRect(), ForeColor);
-    canvas.FillRect({1, 1, Width() - 2, Height() - 2}, Color());
 }
 
 }  // namespace vcl

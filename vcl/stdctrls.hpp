@@ -41,8 +41,9 @@ public:
     TFont Font;
     bool Transparent = false;
     // Sizes the label to its text, as the fonts here need not match the ones
-    // the layout was drawn with.
+    // the layout was drawn with, nor text at another scale its width in units.
     void AdjustBounds();
+    void ScaleChanged() override { AdjustBounds(); }
     void Paint(TCanvas& canvas) override;
 };
 

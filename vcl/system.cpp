@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vcl/application.hpp"
+#include "vcl/forms.hpp"
 #include "vcl/messages.hpp"
 
 namespace vcl {
@@ -57,6 +58,11 @@ HRGN CreatePolygonRgn(const Point* points, int count, PolyFillMode) {
     return HRGN{std::vector<Point>(points, points + count)};
 }
 
-void SetWindowRgn(TForm* form, HRGN region, bool) { OS().setRegion(form->windowId(), region.polygon); }
+// The region is in the form's units; the window's is in device pixels.
+void SetWindowRgn(TForm* form, HRGN region, bool) {
+    std::vector<Point> devicePolygon;
+    for (const Point p : region.polygon) devicePolygon.push_back(form->scale().toDevice(p));
+    OS().setRegion(form->windowId(), devicePolygon);
+}
 
 }  // namespace vcl

@@ -9,6 +9,7 @@
 #include "platform/classic/system_colours.hpp"
 #include "platform/locale/lower_case.hpp"
 #include "resources/resources.hpp"
+#include "resources/scaled.hpp"
 
 namespace platform {
 
@@ -222,6 +223,20 @@ Rect HeadlessPlatform::monitorOf(WindowId window) {
     return best;
 }
 
+// --- Scale ---
+
+int HeadlessPlatform::dpi(WindowId) { return dpi_; }
+
+void HeadlessPlatform::setDpi(int dpi) {
+    if (dpi == dpi_) return;
+    dpi_ = dpi;
+    if (!sink_) return;
+    for (const WindowId id : windows())
+        if (find(id)) sink_->onDpiChanged(id, {});
+}
+
+void HeadlessPlatform::refusePointerWarps(bool refuse) { refuseWarps_ = refuse; }
+
 // --- System colours ---
 
 std::optional<std::uint32_t> HeadlessPlatform::systemColor(int index) {
@@ -291,15 +306,21 @@ const std::vector<HeadlessPlatform::MessageBoxCall>& HeadlessPlatform::messageBo
 
 // --- Cursors ---
 
-// The same name gives the same id, as LoadCursor hands out one shared handle.
+// The same name at the same size gives the same id, as LoadCursor hands out
+// one shared handle.
 CursorId HeadlessPlatform::loadCursor(const std::string& resourceName) {
     if (failCursorLoad_) return 0;
-    for (std::size_t i = 0; i < cursors_.size(); ++i)
-        if (cursors_[i].name == resourceName) return static_cast<CursorId>(i + 1);
-    std::vector<resources::Image> images =
+    const std::vector<resources::Image> images =
         resources::decodeIconGroup(resources::find(resourceName));
     if (images.empty()) return 0;
-    cursors_.push_back({resourceName, std::move(images.front())});
+    const resources::Image& design = images.front();
+    const resources::Image sized =
+        resources::scaledImage(design, resources::cursorSizeAt(design.width, dpi_),
+                               resources::cursorSizeAt(design.height, dpi_));
+    for (std::size_t i = 0; i < cursors_.size(); ++i)
+        if (cursors_[i].name == resourceName && cursors_[i].image.width == sized.width)
+            return static_cast<CursorId>(i + 1);
+    cursors_.push_back({resourceName, sized});
     return static_cast<CursorId>(cursors_.size());
 }
 

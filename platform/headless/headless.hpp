@@ -58,6 +58,10 @@
 //   pointer for its shape; a setCursor in the Move handler wins. While
 //   captured or grabbed the shape set last stays.
 //
+// Scale: every window is drawn at one dpi, 96 until the test sets another;
+// the cursor's size follows it (32 pixels at 96 dpi, in proportion). The
+// pointer can be warped unless the test refuses it, as Xwayland does.
+//
 // Clock: nowMs() starts at kStartMs. Timers fire only inside advance(), each
 // due tick in deadline order (ties in start order), with nowMs() equal to its
 // deadline. Intervals below 10 ms count as 10 ms, as on Win32.
@@ -159,6 +163,15 @@ public:
     void failCursorPos(std::optional<OsError> error);
     int failedCursorReads() const;   // cursorPos calls failed so far
 
+    // --- Test API: scale ---
+
+    // The dpi every window is drawn at from now on; each living window hears
+    // of a change (onDpiChanged, nothing suggested).
+    void setDpi(int dpi);
+    // While set, warpPointer moves nothing and returns false.
+    void refusePointerWarps(bool refuse);
+    int pointerWarps() const { return pointerWarps_; }   // warps done so far
+
     // --- Test API: keys and the window manager ---
 
     // A key to the active window, if it is enabled; returns it, or 0.
@@ -242,10 +255,12 @@ public:
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, Rect dirty) override;
+    int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
     void releaseCapture() override;
     PointerResult cursorPos() override;
+    bool warpPointer(Point screen) override;
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
@@ -285,7 +300,7 @@ private:
     };
     struct Cursor {
         std::string name;
-        resources::Image image;
+        resources::Image image;   // at the size of the dpi it was loaded at
     };
 
     static Insets frameInsetsOf(WindowKind kind);
@@ -332,6 +347,9 @@ private:
     WindowId capture_ = 0;
     WindowId hover_ = 0;          // the window that last had the ungrabbed pointer
     std::optional<OsError> cursorPosError_;
+    int dpi_ = 96;
+    bool refuseWarps_ = false;
+    int pointerWarps_ = 0;
     int failedCursorReads_ = 0;
 
     std::map<TimerId, Timer> timers_;

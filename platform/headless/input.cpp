@@ -169,6 +169,14 @@ PointerResult HeadlessPlatform::cursorPos() {
 
 int HeadlessPlatform::failedCursorReads() const { return failedCursorReads_; }
 
+// As on X11, the pointer's new place comes as a move.
+bool HeadlessPlatform::warpPointer(Point screen) {
+    if (refuseWarps_) return false;
+    ++pointerWarps_;
+    moveMouse(screen);
+    return true;
+}
+
 // --- Keys and the window manager ---
 
 WindowId HeadlessPlatform::key(Key key, unsigned modifiers, char character) {

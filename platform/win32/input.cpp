@@ -3,7 +3,7 @@
 // Features: buttons, moves (signed client coordinates: negative while
 // captured), WM_MOUSELEAVE through TrackMouseEvent, keys (WM_KEYDOWN and
 // WM_SYSKEYDOWN), focus, WM_CLOSE as a close request, capture set and release,
-// capture loss, painting.
+// capture loss, WM_DPICHANGED, painting.
 //
 // Quirks: WM_CAPTURECHANGED also follows our own ReleaseCapture and the
 // system's own captures (menu mode after Alt), which are no loss;
@@ -172,7 +172,7 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
     case WM_ERASEBKGND:
         return 1;   // every pixel comes from the presented DIB
     case WM_DPICHANGED:
-        resizeToClient(window);   // the frame changed with the DPI; the client keeps its size
+        onDpiChanged(window, wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
     default:
         break;
@@ -220,6 +220,18 @@ void Win32Platform::onCaptureChanged(Win32Window& window, HWND newOwner) {
     if (window.id != captureWindow_ || newOwner == window.hwnd) return;
     captureWindow_ = 0;
     if (sink_) sink_->onCaptureLost(window.id);
+}
+
+// The message carries the new dpi (the same for x and y). The frame changed
+// with it: until vcl/ lays the window out at the new scale, the client keeps
+// its size.
+void Win32Platform::onDpiChanged(Win32Window& window, WPARAM dpis, const RECT& suggested) {
+    window.dpi = LOWORD(dpis);
+    resizeToClient(window);
+    setWindowIcons(window);
+    if (sink_)
+        sink_->onDpiChanged(window.id, {suggested.left, suggested.top, suggested.right - suggested.left,
+                                        suggested.bottom - suggested.top});
 }
 
 void Win32Platform::setCapture(WindowId window) {

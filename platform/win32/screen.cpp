@@ -1,7 +1,8 @@
 // Win32 backend: the pointer, cursors, screen reads, monitors and system colours.
 //
 // Features: GetCursorPos with the system's error code and text on failure;
-// LoadCursorA from the program's own resources, SetCursor; GetDC(NULL) +
+// cursors from the program's own pictures at the cursor size of the monitor
+// under the pointer (CreateIconIndirect), SetCursor; GetDC(NULL) +
 // BitBlt(SRCCOPY) into a fresh DIB section, released on every call;
 // SM_*VIRTUALSCREEN; MonitorFromWindow; GetSysColor.
 //
@@ -9,12 +10,17 @@
 // pixels (black under Wine), so reads are clipped here and the rest is black.
 // WM_SETCURSOR is not sent while the mouse is captured, so a cursor set at a
 // press stays until the release; after it, the class cursor (the arrow)
-// returns at the next move, as DefWindowProc sets it.
+// returns at the next move, as DefWindowProc sets it. LoadCursor would give a
+// cursor resource only at its own size, or stretched by the system: the
+// picture is scaled here, by nearest neighbour, and made a cursor.
 #include "platform/win32/win32_platform.hpp"
 
 #include <algorithm>
 
 #include "platform/win32/unicode.hpp"
+#include "resources/codec.hpp"
+#include "resources/resources.hpp"
+#include "resources/scaled.hpp"
 
 namespace platform::win32 {
 
@@ -34,6 +40,40 @@ std::string systemMessage(DWORD code) {
 
 Rect rectOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
+// A 32-bit colour bitmap with alpha and the AND mask (set where see-through),
+// its rows padded to 16 bits as monochrome bitmaps want them.
+HCURSOR cursorFromImage(const resources::Image& image) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;   // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const int maskStride = (image.width + 15) / 16 * 2;
+    std::vector<unsigned char> mask(static_cast<std::size_t>(maskStride) * image.height, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; colour && y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t argb = image.pixel(x, y);
+            const bool seeThrough = (argb >> 24) == 0;
+            pixels[static_cast<std::size_t>(y) * image.width + x] = seeThrough ? 0u : argb;
+            if (seeThrough) mask[static_cast<std::size_t>(y) * maskStride + x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+        }
+    }
+    HBITMAP andMask = CreateBitmap(image.width, image.height, 1, 1, mask.data());
+    HCURSOR cursor = nullptr;
+    if (colour && andMask) {
+        ICONINFO icon{FALSE, static_cast<DWORD>(image.hotspotX), static_cast<DWORD>(image.hotspotY), andMask, colour};
+        cursor = CreateIconIndirect(&icon);
+    }
+    if (colour) DeleteObject(colour);
+    if (andMask) DeleteObject(andMask);
+    return cursor;
+}
+
 }  // namespace
 
 PointerResult Win32Platform::cursorPos() {
@@ -49,15 +89,21 @@ PointerResult Win32Platform::cursorPos() {
     return result;
 }
 
-// Cursors from resources are shared by the system: loaded once per name, never destroyed.
+// Made once per name and size, kept until the program ends.
 CursorId Win32Platform::loadCursor(const std::string& resourceName) {
-    const auto known = cursorIds_.find(resourceName);
-    if (known != cursorIds_.end()) return known->second;
-    HCURSOR cursor = LoadCursorA(instance_, resourceName.c_str());
+    const std::vector<resources::Image> images = resources::decodeIconGroup(resources::find(resourceName));
+    if (images.empty()) return 0;
+    const resources::Image& design = images.front();
+    const int dpi = dpiUnderPointer();
+    const int width = systemMetric(SM_CXCURSOR, dpi) * design.width / 32;
+    const int height = systemMetric(SM_CYCURSOR, dpi) * design.height / 32;
+    const auto key = std::make_pair(resourceName, width);
+    if (const auto known = cursorIds_.find(key); known != cursorIds_.end()) return known->second;
+    HCURSOR cursor = cursorFromImage(resources::scaledImage(design, width, height));
     if (!cursor) return 0;
     cursors_.push_back(cursor);
     const auto id = static_cast<CursorId>(cursors_.size());
-    cursorIds_.emplace(resourceName, id);
+    cursorIds_.emplace(key, id);
     return id;
 }
 

@@ -9,12 +9,12 @@
 // program's one taskbar button with the application title and icon, and hands
 // its activation on to the window last active under it.
 //
-// Display scaling: the manifest makes the process per-monitor DPI aware, so
-// pointer positions and screen reads are physical pixels and the sampled pixel
-// is the one under the pointer at any scaling. Windows are presented unscaled,
-// one surface pixel per screen pixel: above 96 dpi the program looks smaller,
-// never blurred or offset. Only caption and frame follow the monitor's DPI;
-// a window keeps its client size when it moves to a monitor of another DPI.
+// Display scaling: the manifest makes the process per-monitor DPI aware (v2),
+// so pointer positions, screen reads and window sizes are physical pixels and
+// the sampled pixel is the one under the pointer at any scaling. Each window
+// reports its monitor's dpi and WM_DPICHANGED, on which vcl/ lays it out again
+// at the new scale in the rectangle the system suggests; caption and frame
+// follow the dpi by themselves, the icons and the cursor are sized for it.
 //
 // Painting: present() copies the surface's dirty rectangle into the window's
 // own DIB section and blits it at once; WM_PAINT repaints from that copy, so
@@ -46,6 +46,8 @@ struct Win32Window {
     HWND hwnd = nullptr;            // null once the system has destroyed it (with its owner)
     WindowKind kind = WindowKind::Tool;
     Size clientSize;
+    std::string iconResource;       // empty: no icon of its own
+    int dpi = 0;                    // told by the last WM_DPICHANGED; 0: the system is asked
     bool trackingLeave = false;     // TrackMouseEvent armed for WM_MOUSELEAVE
     DibBuffer pixels;               // what was last presented
 };
@@ -82,10 +84,12 @@ public:
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, Rect dirty) override;
+    int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
     void releaseCapture() override;
     PointerResult cursorPos() override;
+    bool warpPointer(Point screen) override;
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
@@ -125,7 +129,8 @@ private:
     Win32Window* find(WindowId window);
     HWND handleOf(WindowId window);
     HWND ownerFor(const WindowSpec& spec);
-    void setIcons(HWND hwnd, const std::string& resourceName);
+    void setIcons(HWND hwnd, const std::string& resourceName, int dpi);
+    void setWindowIcons(const Win32Window& window);
     void resizeToClient(Win32Window& window);
     void onPaint(Win32Window& window);
 
@@ -139,9 +144,16 @@ private:
     void onFocus(Win32Window& window, bool gained);
     void onClose(Win32Window& window);
     void onCaptureChanged(Win32Window& window, HWND newOwner);
+    void onDpiChanged(Win32Window& window, WPARAM dpis, const RECT& suggested);
 
     // Screen (screen.cpp).
     Rect rectOfMonitor(HMONITOR monitor);
+
+    // Scale (dpi.cpp).
+    int dpiOfMonitor(HMONITOR monitor);
+    int dpiOf(HWND hwnd);   // null: where a new window opens
+    int dpiUnderPointer();
+    static int systemMetric(int index, int dpi);
 
     // Text (text.cpp).
     HFONT fontFor(const FontSpec& font);
@@ -161,8 +173,8 @@ private:
     std::map<TimerId, std::function<void()>> timers_;
     TimerId nextTimerId_ = 1;
 
-    std::map<std::string, CursorId> cursorIds_;
-    std::vector<HCURSOR> cursors_;   // CursorId n is cursors_[n - 1]; shared, never destroyed
+    std::map<std::pair<std::string, int>, CursorId> cursorIds_;   // by name and size
+    std::vector<HCURSOR> cursors_;   // CursorId n is cursors_[n - 1]; destroyed at exit
 
     // The window we gave the capture to; 0 once it is released or lost. The
     // system also captures for itself (menu mode after Alt): not ours to report.

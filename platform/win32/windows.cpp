@@ -4,8 +4,9 @@
 // Features: Tool (WS_EX_TOOLWINDOW caption with a close button only, owned by
 // the application window), Popup (borderless) and Dialog (owned, captioned);
 // topmost on and off with SetWindowPos; the frame measured from the real
-// window, so that it is right at any DPI; CreatePolygonRgn(ALTERNATE) with
-// SetWindowRgn; present() through the window's own DIB section.
+// window, so that it is right at any DPI; icons at the sizes of the window's
+// dpi; CreatePolygonRgn(ALTERNATE) with SetWindowRgn; present() through the
+// window's own DIB section.
 //
 // Quirks: destroying an owner destroys its owned windows with it, so a window
 // may already be gone when destroyWindow() reaches it (hwnd is null then).
@@ -81,6 +82,7 @@ WindowId Win32Platform::createWindow(const WindowSpec& spec) {
     window->id = nextWindowId_++;
     window->kind = spec.kind;
     window->clientSize = spec.clientSize;
+    window->iconResource = spec.iconResource;
 
     const Styles styles = stylesFor(spec);
     RECT outer{0, 0, spec.clientSize.width, spec.clientSize.height};
@@ -91,10 +93,9 @@ WindowId Win32Platform::createWindow(const WindowSpec& spec) {
                                 instance_, window.get());
     if (!hwnd) return 0;
 
-    if (!spec.iconResource.empty()) {
-        setIcons(hwnd, spec.iconResource);
-        if (spec.kind == WindowKind::Tool) setIcons(appWindow_, spec.iconResource);
-    }
+    // The frame was measured for the system dpi; the client is made exact at the window's own.
+    resizeToClient(*window);
+    setWindowIcons(*window);
     if (spec.kind == WindowKind::Tool && mainWindow_ == 0) mainWindow_ = window->id;
     const WindowId id = window->id;
     windows_.emplace(id, std::move(window));
@@ -102,16 +103,25 @@ WindowId Win32Platform::createWindow(const WindowSpec& spec) {
 }
 
 // Icons loaded with LR_SHARED belong to the system and are never destroyed.
-void Win32Platform::setIcons(HWND hwnd, const std::string& resourceName) {
+// The group's image nearest to the size of the dpi is taken.
+void Win32Platform::setIcons(HWND hwnd, const std::string& resourceName, int dpi) {
     const std::wstring name = toWide(resourceName);
     const auto load = [&](int widthMetric, int heightMetric) {
-        return LoadImageW(instance_, name.c_str(), IMAGE_ICON, GetSystemMetrics(widthMetric),
-                          GetSystemMetrics(heightMetric), LR_SHARED);
+        return LoadImageW(instance_, name.c_str(), IMAGE_ICON, systemMetric(widthMetric, dpi),
+                          systemMetric(heightMetric, dpi), LR_SHARED);
     };
     if (HANDLE bigIcon = load(SM_CXICON, SM_CYICON))
         SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     if (HANDLE smallIcon = load(SM_CXSMICON, SM_CYSMICON))
         SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+}
+
+// A tool window's icon is also the application window's, on the taskbar button.
+void Win32Platform::setWindowIcons(const Win32Window& window) {
+    if (window.iconResource.empty()) return;
+    const int windowDpi = window.dpi ? window.dpi : dpiOf(window.hwnd);
+    setIcons(window.hwnd, window.iconResource, windowDpi);
+    if (window.kind == WindowKind::Tool) setIcons(appWindow_, window.iconResource, windowDpi);
 }
 
 void Win32Platform::destroyWindow(WindowId window) {

@@ -2,7 +2,7 @@
 //
 // Features: the virtual desktop, the RandR primary monitor and the monitor of
 // a window, the pointer position, ARGB cursors from the embedded .cur
-// resources. The screen's pixels come from a screen source (screen_sources.cpp).
+// resources at the cursor size of the display (display_scale.cpp). The screen's pixels come from a screen source (screen_sources.cpp).
 //
 // Quirks: XQueryPointer returns False when the pointer is on another X screen.
 // During a grab the grab's cursor wins over the window's, so a cursor change
@@ -17,6 +17,7 @@
 
 #include "resources/codec.hpp"
 #include "resources/resources.hpp"
+#include "resources/scaled.hpp"
 
 namespace platform::x11 {
 namespace {
@@ -52,14 +53,18 @@ PointerResult X11Platform::cursorPos() {
 }
 
 CursorId X11Platform::loadCursor(const std::string& resourceName) {
-    if (auto known = cursorsByName_.find(resourceName); known != cursorsByName_.end()) return known->second;
     const std::vector<resources::Image> images = resources::decodeIconGroup(resources::find(resourceName));
     if (images.empty()) return 0;
-    const Cursor cursor = cursorFromImage(display_, images.front());
+    const resources::Image& design = images.front();
+    const int size = cursorPixels(design.width);
+    const auto key = std::make_pair(resourceName, size);
+    if (auto known = cursorsByName_.find(key); known != cursorsByName_.end()) return known->second;
+    const Cursor cursor =
+        cursorFromImage(display_, resources::scaledImage(design, size, cursorPixels(design.height)));
     if (cursor == None) return 0;
     cursors_.push_back(cursor);
     const auto id = static_cast<CursorId>(cursors_.size());
-    cursorsByName_[resourceName] = id;
+    cursorsByName_[key] = id;
     return id;
 }
 

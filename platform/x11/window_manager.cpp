@@ -202,8 +202,11 @@ void X11Platform::learnFrame(WindowId window, Insets insets) {
 
 void X11Platform::onPropertyChange(XEvent& e) {
     const Atom atom = e.xproperty.atom;
-    if (e.xproperty.window == root_ && (atom == atoms_._NET_SUPPORTING_WM_CHECK || atom == atoms_._NET_SUPPORTED))
-        windowManagerHints_.reset();
+    if (e.xproperty.window == root_) {
+        if (atom == atoms_._NET_SUPPORTING_WM_CHECK || atom == atoms_._NET_SUPPORTED) windowManagerHints_.reset();
+        if (atom == XA_RESOURCE_MANAGER) onResourcesChanged();
+        return;
+    }
     if (atom != atoms_._NET_FRAME_EXTENTS) return;
     const WindowId id = idOf(e.xproperty.window);
     if (id == 0) return;

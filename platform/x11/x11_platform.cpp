@@ -137,8 +137,10 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetErrorHandler(recordProtocolError);
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
-    // The window manager's hints are kept until the root says they changed.
+    // The window manager's hints are kept until the root says they changed,
+    // and the scale follows the resources' changes.
     XSelectInput(display_, root_, PropertyChangeMask);
+    readDisplayScale();
 }
 
 X11Platform::~X11Platform() {

@@ -90,10 +90,12 @@ public:
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, Rect dirty) override;
+    int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
     void releaseCapture() override;
     PointerResult cursorPos() override;
+    bool warpPointer(Point screen) override;
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
@@ -183,6 +185,12 @@ private:
     bool hasProperty(Window xid, Atom property);
     bool coveredByOthers(const X11Window& w);
 
+    // Scale (display_scale.cpp).
+    std::string readResources();
+    void readDisplayScale();
+    void onResourcesChanged();
+    int cursorPixels(int designSize) const;
+
     // Screen sources (screen_sources.cpp).
     ScreenSource& screenSource();
     void chooseScreenSource();
@@ -223,7 +231,11 @@ private:
     WindowId captureWindow_ = 0;
     bool captureLostPending_ = false;
 
-    std::map<std::string, CursorId> cursorsByName_;
+    int dpi_ = 96;
+    int cursorDpi_ = 96;                  // the dpi cursors are sized for
+    std::optional<bool> pointerWarps_;   // known once a warp was asked for
+
+    std::map<std::pair<std::string, int>, CursorId> cursorsByName_;   // by name and size
     std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
     Cursor currentCursor_ = None;
 

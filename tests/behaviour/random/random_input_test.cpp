@@ -621,8 +621,8 @@ private:
     // stale pixels are left where something changed.
     void checkPresented() {
         platform::Surface fresh;
-        fresh.resize(window_->Width(), window_->Height());
-        vcl::TCanvas canvas(fresh, {0, 0}, window_->ClientRect());
+        fresh.resize(window_->surface().width, window_->surface().height);
+        vcl::TCanvas canvas(fresh, window_->scale(), {0, 0}, {0, 0, fresh.width, fresh.height});
         window_->PaintTree(canvas);
         const platform::Surface& presented = os_.window(window_->windowId())->presented;
         for (int y = 0; y < fresh.height; ++y)

@@ -13,7 +13,9 @@ namespace tintara::testing {
 
 class PickerTest : public ::testing::Test {
 protected:
-    PickerTest() : app(os) {
+    // The window opens on a desktop of that dpi (96: a scale of 1).
+    explicit PickerTest(int dpi = 96) : app(os) {
+        os.setDpi(dpi);
         window = app.CreateForm<TDLG_TINTARA>();
         app.MainForm()->ShowWindow();
         os.activate(window->windowId());

@@ -4,7 +4,9 @@
 # is bounded; the program, the wineserver and the X session are stopped at exit.
 #
 #   wine_start WORK [PROGRAM]  X session, a copy of WORK's prefix, PROGRAM (the
-#                              probe by default) started and ready
+#                              probe by default) started and ready; with
+#                              WINE_LOG_PIXELS set, the prefix's display setting
+#                              is that many dots per inch
 #   window_named NAME          the mapped X window with that exact name
 #   close_window WINDOW PID    Alt+F4 on WINDOW until process PID ends (at most three times)
 
@@ -31,7 +33,16 @@ wine_start() {
     xs_start || return 1
     trap wine_cleanup EXIT
     cp -a "$work/prefix" "$WINEPREFIX"
+    [[ -n "${WINE_LOG_PIXELS:-}" ]] && wine_log_pixels "$WINE_LOG_PIXELS"
     probe_launch /usr/lib/wine/wine64 "$program"
+}
+
+# Where Windows keeps the dpi of the display setting, and where Wine looks for it.
+wine_log_pixels() {
+    local key
+    for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+        /usr/lib/wine/wine64 reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    done
 }
 
 window_named() { xs_window_named "$1" 2>/dev/null; }

@@ -3,6 +3,10 @@
 // answer line and then "done TAG":
 //   client    "client X Y WIDTH HEIGHT": the main window's client area on the screen
 //   handles   "handles gdi N windows M": the GDI objects and windows the process holds
+//   cursor    "cursor WIDTH HEIGHT hot X Y": the shape the pointer shows now
+//   dpi-N     "dpi N": sends the main window WM_DPICHANGED to N dpi, the rectangle
+//             suggested 10 pixels right of and 20 below where it is, as moving
+//             it onto a monitor of that dpi would
 // Wine keeps no per-process GDI count (GetGuiResources answers 0), so the
 // objects are counted by asking the type of every handle index; a handle
 // without its generation bits names whatever lives at that index.
@@ -11,6 +15,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,9 +54,14 @@ BOOL CALLBACK findMainWindow(HWND hwnd, LPARAM result) {
     return FALSE;
 }
 
-std::string clientArea() {
+HWND mainWindow() {
     HWND main = nullptr;
     EnumWindows(findMainWindow, reinterpret_cast<LPARAM>(&main));
+    return main;
+}
+
+std::string clientArea() {
+    HWND main = mainWindow();
     RECT client{};
     POINT origin{};
     if (!main || !GetClientRect(main, &client) || !ClientToScreen(main, &origin)) return "client none";
@@ -59,8 +69,33 @@ std::string clientArea() {
            std::to_string(client.right) + ' ' + std::to_string(client.bottom);
 }
 
+std::string cursorShape() {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    ICONINFO icon{};
+    if (!GetCursorInfo(&info) || !info.hCursor || !GetIconInfo(info.hCursor, &icon)) return "cursor none";
+    BITMAP bitmap{};
+    GetObjectW(icon.hbmColor ? icon.hbmColor : icon.hbmMask, sizeof bitmap, &bitmap);
+    const LONG height = icon.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;   // a mask alone is AND over XOR
+    if (icon.hbmColor) DeleteObject(icon.hbmColor);
+    if (icon.hbmMask) DeleteObject(icon.hbmMask);
+    return "cursor " + std::to_string(bitmap.bmWidth) + ' ' + std::to_string(height) + " hot " +
+           std::to_string(icon.xHotspot) + ' ' + std::to_string(icon.yHotspot);
+}
+
+std::string changeDpi(int dpi) {
+    HWND main = mainWindow();
+    RECT outer{};
+    if (!main || !GetWindowRect(main, &outer)) return "dpi none";
+    RECT suggested{outer.left + 10, outer.top + 20, outer.right + 10, outer.bottom + 20};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    return "dpi " + std::to_string(dpi);
+}
+
 std::string answer(const std::string& verb) {
     if (verb == "client") return clientArea();
+    if (verb.rfind("dpi-", 0) == 0) return changeDpi(std::atoi(verb.c_str() + 4));
+    if (verb == "cursor") return cursorShape();
     if (verb == "handles")
         return "handles gdi " + std::to_string(liveGdiObjects()) + " windows " + std::to_string(liveWindows());
     return "unknown " + verb;
