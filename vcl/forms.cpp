@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
 #include "vcl/system.hpp"
 
@@ -85,6 +86,13 @@ TControl* TForm::FindComponent(const std::string& name) const {
     for (const auto& c : owned_)
         if (c->Name == name) return c.get();
     return nullptr;
+}
+
+std::vector<TControl*> TForm::Components() const {
+    std::vector<TControl*> all;
+    all.reserve(owned_.size());
+    for (const auto& c : owned_) all.push_back(c.get());
+    return all;
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -276,6 +284,8 @@ void TForm::Flush() {
     }
     if (showing_)
         for (const Rect& area : areas) os().present(window_, surface_, area);
+    // Whatever a reader is told of changes with what is drawn.
+    if (!areas.empty() && Application->Accessibility()) Application->Accessibility()->formRepainted(*this);
 }
 
 void TForm::HandleExpose(Rect area) {

@@ -33,6 +33,8 @@ public:
 
     // The owned control of that name, or null.
     TControl* FindComponent(const std::string& name) const;
+    // Every owned control, in the order they were made.
+    std::vector<TControl*> Components() const;
 
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
