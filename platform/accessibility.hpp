@@ -93,7 +93,6 @@ public:
     virtual void nameChanged(NodeId node) = 0;
     virtual void stateChanged(NodeId node, AccessibleState state, bool set) = 0;
     virtual void windowActivated(NodeId window, bool active) = 0;
-    virtual void childrenChanged(NodeId parent) = 0;
 };
 
 }  // namespace platform

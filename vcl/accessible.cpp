@@ -296,7 +296,6 @@ void TAccessibleTree::formActivated(const TForm& form, bool active) {
 
 void TAccessibleTree::formsChanged() {
     std::erase_if(told_, [this](const auto& entry) { return find(entry.first) == nullptr; });
-    if (events_) events_->childrenChanged(platform::kApplicationNode);
 }
 
 }  // namespace vcl

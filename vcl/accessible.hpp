@@ -43,7 +43,7 @@ public:
     // From the class library.
     void formRepainted(const TForm& form);
     void formActivated(const TForm& form, bool active);
-    void formsChanged();
+    void formsChanged();   // forgets what it told of controls that are gone
     // Requests of the reader that are waiting for the event loop.
     void runPending();
 

@@ -68,7 +68,6 @@ void TApplication::adopt(std::unique_ptr<TForm> form) {
 void TApplication::registerForm(TForm* form) {
     byWindow_[form->windowId()] = form;
     allForms_.push_back(form);
-    if (accessibility_) accessibility_->formsChanged();
 }
 
 void TApplication::unregisterForm(TForm* form) {

@@ -32,7 +32,6 @@ public:
         add((set ? "+state " : "-state ") + std::to_string(state), node);
     }
     void windowActivated(NodeId node, bool active) override { add(active ? "activate" : "deactivate", node); }
-    void childrenChanged(NodeId node) override { add("children", node); }
     bool has(const std::string& what, const vcl::TControl* c) const {
         return std::find(events.begin(), events.end(), what + " " + std::to_string(c->AccessibleId())) != events.end();
     }
