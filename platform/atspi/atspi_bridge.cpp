@@ -1,5 +1,5 @@
 // The AT-SPI2 bridge. Start: org.a11y.Bus.GetAddress on the session bus gives
-// the accessibility bus; there the root is registered with the registry's
+// the accessibility bus, when its launcher runs (the call starts none); there the root is registered with the registry's
 // Socket.Embed, which answers the desktop, the root's parent. Objects are one
 // fallback vtable per interface below /org/a11y/atspi/accessible, whose find
 // callback admits only paths of living nodes and the interfaces each has.
@@ -731,7 +731,7 @@ int findObject(sd_bus*, const char* path, const char* interface, void* userdata,
     return 1;
 }
 
-// Connects to the accessibility bus the session bus names, if any.
+// Connects to the accessibility bus the session bus names, if one runs.
 BusPtr connectAccessibilityBus(std::string& whyNot) {
     sd_bus* session = nullptr;
     int r = sd_bus_open_user(&session);
@@ -740,9 +740,14 @@ BusPtr connectAccessibilityBus(std::string& whyNot) {
         whyNot = "no D-Bus session: " + std::string(std::strerror(-r));
         return nullptr;
     }
+    // Asked without activation: where no accessibility bus runs, none is started.
     sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    r = sd_bus_call_method(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error, &reply, "");
+    r = sd_bus_message_new_method_call(session, &call, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
+    if (r >= 0) r = sd_bus_call(session, call, kStartTimeoutUs, &error, &reply);
+    sd_bus_message_unref(call);
     const char* address = nullptr;
     if (r >= 0) r = sd_bus_message_read(reply, "s", &address);
     std::string where = r >= 0 && address ? address : "";
