@@ -381,8 +381,18 @@ void TForm::release(const platform::MouseEvent& event) {
 
 // ---- keys, focus, close
 
+// An access key (Alt and a letter) presses its control wherever the focus is,
+// so that it needs no place in the Tab cycle.
+bool TForm::pressAccessKey(const platform::KeyEvent& event) {
+    const unsigned held = event.modifiers & (platform::kAlt | platform::kCtrl);
+    if (event.key != platform::Key::Character || held != platform::kAlt) return false;
+    TControl* target = AccessKeyTarget(*this, event.character);
+    if (target) target->Click();
+    return target != nullptr;
+}
+
 void TForm::HandleKey(const platform::KeyEvent& event) {
-    if (KeyPreview(event)) return;
+    if (KeyPreview(event) || pressAccessKey(event)) return;
     if (event.key == platform::Key::Tab) {
         SelectNext((event.modifiers & platform::kShift) == 0);
         return;

@@ -104,6 +104,7 @@ protected:
     virtual bool KeyPreview(const platform::KeyEvent&) { return false; }
 
 private:
+    bool pressAccessKey(const platform::KeyEvent& event);
     TControl* hitTest(Point client);
     void updateHover(TControl* under);
     TShiftState shiftOf(const platform::MouseEvent& event, bool doublePress) const;
