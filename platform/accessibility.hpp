@@ -57,6 +57,7 @@ struct AccessibleAction {
 struct AccessibleNode {
     NodeId id = kApplicationNode;
     NodeId parent = kApplicationNode;
+    WindowId window = 0;                 // the native window it lies in
     Role role = Role::Panel;
     std::string name;
     std::string value;                   // text, or the colour as #RRGGBB

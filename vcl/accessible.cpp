@@ -137,6 +137,7 @@ AccessibleNode Describe(const TControl& c) {
     node.id = c.AccessibleId();
     const TForm* form = c.Form();
     node.parent = form && form != &c ? form->AccessibleId() : platform::kApplicationNode;
+    node.window = form ? form->windowId() : 0;
     node.role = roleOf(c);
     node.name = nameOf(c);
     node.value = valueOf(c);

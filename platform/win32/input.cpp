@@ -174,6 +174,9 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
     case WM_DPICHANGED:
         resizeToClient(window);   // the frame changed with the DPI; the client keeps its size
         return 0;
+    case WM_GETOBJECT:
+        if (const std::optional<LRESULT> answer = onGetObject(window, wParam, lParam)) return *answer;
+        break;
     default:
         break;
     }

@@ -27,10 +27,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/accessibility.hpp"
 #include "platform/platform.hpp"
 #include "platform/win32/gdi.hpp"
 
@@ -106,6 +108,7 @@ public:
                                     std::array<std::uint32_t, 16>& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
+    AccessibleEvents* startAccessibility(AccessibleTree& tree) override;
     std::string executablePath() override;
     std::string lowerCase(const std::string& text) override;
 
@@ -140,6 +143,9 @@ private:
     void onClose(Win32Window& window);
     void onCaptureChanged(Win32Window& window, HWND newOwner);
 
+    // Screen readers (accessibility.cpp).
+    std::optional<LRESULT> onGetObject(Win32Window& window, WPARAM wParam, LPARAM lParam);
+
     // Screen (screen.cpp).
     Rect rectOfMonitor(HMONITOR monitor);
 
@@ -170,6 +176,10 @@ private:
 
     std::vector<std::pair<FontSpec, HFONT>> fonts_;
     DibBuffer textBuffer_;
+
+    AccessibleTree* accessibleTree_ = nullptr;
+    std::unique_ptr<AccessibleEvents> msaaEvents_;
+    bool comInitialised_ = false;
 };
 
 }  // namespace platform::win32
