@@ -49,7 +49,7 @@ AccessibleEvents* Win32Platform::startAccessibility(AccessibleTree& tree) {
 std::optional<LRESULT> Win32Platform::onGetObject(Win32Window& window, WPARAM wParam, LPARAM lParam) {
     if (!accessibleTree_ || static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) return std::nullopt;
     auto* object = new AccessibleWindow(*accessibleTree_, window.hwnd, window.id);
-    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return result;
 }

@@ -3,7 +3,9 @@
 // pressed state), graphics for the images, panes for the colour panels. The
 // value of a slider is its position in decimal, set by put_accValue; the
 // default action is the first of a control's actions. Requests that change
-// something run later, from the event loop (see AccessibleTree).
+// something run later, from the event loop (see AccessibleTree). Interface
+// ids are __uuidof: mingw's oleacc import library exports IID_IAccessible as
+// data of the DLL, whose address without a dllimport declaration is a stub's.
 #include "platform/win32/accessible_object.hpp"
 
 #include <algorithm>
@@ -102,7 +104,7 @@ std::optional<AccessibleNode> AccessibleWindow::nodeOf(const VARIANT& child) con
 
 HRESULT AccessibleWindow::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IAccessible)) {
+    if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(IDispatch)) || IsEqualIID(riid, __uuidof(IAccessible))) {
         *object = static_cast<IAccessible*>(this);
         AddRef();
         return S_OK;
@@ -137,7 +139,7 @@ HRESULT AccessibleWindow::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIAN
 
 HRESULT AccessibleWindow::get_accParent(IDispatch** parent) {
     if (!parent) return E_POINTER;
-    return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch, reinterpret_cast<void**>(parent));
+    return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
 }
 
 HRESULT AccessibleWindow::get_accChildCount(LONG* count) {
