@@ -397,11 +397,16 @@ Rect inCoordinates(AtspiBridge& b, const AccessibleNode& node, std::uint32_t coo
     return r;
 }
 
+// A reader's point may be any number: the sum is clamped, never overflows.
 Point toScreen(AtspiBridge& b, const AccessibleNode& node, Point p, std::uint32_t coordType) {
     const NodeId window = node.role == Role::Window ? node.id : node.parent;
     if (coordType == kCoordScreen) return p;
     const auto w = b.tree().describe(window);
-    return w ? Point{p.x + w->screen.left, p.y + w->screen.top} : p;
+    if (!w) return p;
+    auto add = [](int a, int b2) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b2, INT_MIN, INT_MAX));
+    };
+    return {add(p.x, w->screen.left), add(p.y, w->screen.top)};
 }
 
 int getExtents(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -741,7 +746,7 @@ BusPtr connectAccessibilityBus(std::string& whyNot) {
         return nullptr;
     }
     // Asked without activation: where no accessibility bus runs, none is started.
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     r = sd_bus_message_new_method_call(session, &call, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
@@ -799,7 +804,7 @@ bool AtspiBridge::publish(std::string& whyNot) {
 
 // The registry answers the desktop, which is the root's parent.
 bool AtspiBridge::embed(std::string& whyNot) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
     sd_bus_message* reply = nullptr;
     int r = sd_bus_call_method(bus_.get(), "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed", &error,
                                &reply, "(so)", uniqueName_.c_str(), kRootPath);

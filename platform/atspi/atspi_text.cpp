@@ -53,8 +53,8 @@ std::string characters(std::string_view utf8, int start, int end) {
 }
 
 std::uint32_t characterAt(std::string_view utf8, int offset) {
+    if (offset < 0 || offset >= characterCount(utf8)) return 0;
     const std::string one = characters(utf8, offset, offset + 1);
-    if (offset < 0 || one.empty()) return 0;
     const auto lead = static_cast<unsigned char>(one[0]);
     const int length = static_cast<int>(one.size());
     std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);

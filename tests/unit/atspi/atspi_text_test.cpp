@@ -2,6 +2,7 @@
 // only the exact forms handed out name a node, and no offset reads outside a text.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,8 @@ TEST(AtspiText, OffsetsOutsideTheTextAreClamped) {
     EXPECT_EQ(characters(text, 2, 1), "");
     EXPECT_EQ(characterAt(text, 3), 0u);
     EXPECT_EQ(characterAt(text, -1), 0u);
+    EXPECT_EQ(characterAt(text, std::numeric_limits<int>::max()), 0u);
+    EXPECT_EQ(characters(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), "HEX");
     EXPECT_EQ(characterCount(""), 0);
     EXPECT_EQ(characters("", 0, -1), "");
 }
