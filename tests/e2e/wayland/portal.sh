@@ -34,7 +34,7 @@ first=$(coordinate_block 300 700)
 colour_waits() {
     magnifier_shows "$first" && return 0
     local swatch
-    swatch=$(xs_pixel $((cx + 150)) $((cy + 35)))
+    swatch=$(xs_pixel $((cx + SWATCH_X)) $((cy + SWATCH_Y)))
     [[ "$swatch" == FFFFFF || "$swatch" == "${first%% *}" ]] || echo "$swatch" >>"$WL_DIR/changed"
     return 1
 }
@@ -59,7 +59,7 @@ check_eq "closed, the program ends with 0" 0 "$PROGRAM_STATUS"
 
 # ---- a portal that answers no: mode | what the box says
 wl_stop_portal
-while IFS='|' read -r mode words; do
+while IFS='|' read -r -u 9 mode words; do
     IFS=';' read -r -a says <<<"$words"
     wl_start_bus || exit 1
     wl_spawn standin "$WL_DIR/prefix/bin/portal_standin" "--$mode" || exit 1
@@ -81,8 +81,8 @@ while IFS='|' read -r mode words; do
     check_eq "$mode: closed, the program ends with 0" 0 "$PROGRAM_STATUS"
     wl_kill standin
     wl_stop_portal
-done <<'CASES'
-cancel|Bildschirmaufnahme;wurde abgelehnt:;nicht lesen.
-fail|Bildschirmaufnahme;ist fehlgeschlagen:;nicht lesen.
+done 9<<'CASES'
+cancel|Die Bildschirmaufnahme wurde abgelehnt:;die Pipette kann den Bildschirm
+fail|Die Bildschirmaufnahme des Desktops ist fehlgeschlagen:;die Pipette kann den Bildschirm
 CASES
 checks_done

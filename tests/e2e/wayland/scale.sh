@@ -18,8 +18,8 @@ coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 2560 2048 "$coordinates" || exit 1
 wl_start_sway "$coordinates fill" || exit 1
 check "at scale 2 the root is the output's logical size" wl_scale 2
-wl_desktop_shot "$WL_DIR/desktop.png"
-check "the background lies on the device pixels one for one" wl_same_pixels "$WL_DIR/desktop.png" "$coordinates"
+# swaybg draws the picture anew for the new scale.
+check "the background lies on the device pixels one for one" xs_wait_for "$XS_WAIT" wl_desktop_is "$coordinates"
 wl_start_portal || exit 1
 
 for source in screencopy portal; do

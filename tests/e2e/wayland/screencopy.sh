@@ -17,8 +17,7 @@ wl_prepare "$@" || exit 1
 coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_sway "$coordinates fill" || exit 1
-wl_desktop_shot "$WL_DIR/desktop.png"
-check "the background lies on the output pixel for pixel" wl_same_pixels "$WL_DIR/desktop.png" "$coordinates"
+check "the background lies on the output pixel for pixel" xs_wait_for "$XS_WAIT" wl_desktop_is "$coordinates"
 
 # HEADLESS-2, 640x480 and solid, to the right: the root is 1920x1024, and
 # below y 480 right of x 1280 no output shows anything. The pointer cannot go

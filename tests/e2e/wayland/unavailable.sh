@@ -15,7 +15,8 @@ wl_prepare "$@" || exit 1
 wl_start_sway "#CC3366 solid_color" || exit 1
 NOTHING_READS=("Dieser X-Server" "Wayland-Compositor," "nur Schwarz.")
 
-for source in x11 portal; do
+# ---- source | what it says on standard error at the first press
+while IFS='|' read -r -u 9 source said; do
     wl_start_program TINTARA_SCREEN_SOURCE=$source || exit 1
     expand_window || exit 1
     press_on_eyedropper
@@ -25,6 +26,7 @@ for source in x11 portal; do
     xdotool mouseup 1
     check "$source: OK closes it" close_box
     check_eq "$source: the colour is kept" "#FFFFFF" "$(taken_colour)"
+    check_match "$source: standard error says why" "$said" "$(wl_log program)"
 
     press_eyedropper
     xdotool mousemove 300 300
@@ -35,5 +37,8 @@ for source in x11 portal; do
     check_eq "$source: the colour is still kept" "#FFFFFF" "$(taken_colour)"
     wl_close_program
     check_eq "$source: closed, the program ends with 0" 0 "$PROGRAM_STATUS"
-done
+done 9<<'CASES'
+x11|^$
+portal|^no portal screen source: no session bus
+CASES
 checks_done

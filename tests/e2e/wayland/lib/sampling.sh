@@ -20,7 +20,7 @@
 #   expand_window                   "<<", waits for the copy buttons, follows the window
 #   holds BLOCK N                   succeeds when N reads of the magnifier in a row show BLOCK
 #   taken_colour                    the current colour as "#RRGGBB", through both copy buttons
-#   error_box [SECONDS]             the program's error box: BOX, once one is mapped
+#   error_box                       the program's error box: BOX, once one is mapped (bounded)
 #   box_says TEXT...                succeeds when BOX shows every TEXT (a line or part of one)
 #   close_box                       OK on BOX; waits until it is gone
 #   no_box                          succeeds when no window of the program but WINDOW is mapped
@@ -30,6 +30,9 @@
 
 MAGNIFIER_X=59
 MAGNIFIER_Y=22
+# The swatch of the current colour.
+SWATCH_X=150
+SWATCH_Y=35
 BOX=
 
 magnifier_block() {
@@ -76,7 +79,7 @@ press_on_eyedropper() {
 
 swatch_stays() {
     local read
-    for ((read = 0; read < $2; read++)); do xs_pixel_is $((cx + 150)) $((cy + 35)) "$1" || return 1; done
+    for ((read = 0; read < $2; read++)); do xs_pixel_is $((cx + SWATCH_X)) $((cy + SWATCH_Y)) "$1" || return 1; done
 }
 
 magnifier_shows() { [[ "$(magnifier_block)" == "$1" ]]; }
@@ -109,14 +112,14 @@ taken_colour() {
     clipboard
 }
 
-error_box() {
-    BOX=
-    local deadline=$((SECONDS + ${1:-$XS_WAIT}))
-    until BOX=$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -vx "$WINDOW" | head -n 1) && [[ -n "$BOX" ]]; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05   # the polling interval
-    done
+program_box() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -vx "$WINDOW" | head -n 1; }
+
+box_mapped() {
+    BOX=$(program_box)
+    [[ -n "$BOX" ]]
 }
+
+error_box() { xs_wait_for "$XS_WAIT" box_mapped; }
 
 box_says() {
     local shot=$WL_DIR/box.png
@@ -132,4 +135,4 @@ close_box() {
     xs_wait_for "$XS_WAIT" no_box
 }
 
-no_box() { [[ -z "$(xdotool search --onlyvisible --pid "$PID" 2>/dev/null | grep -vx "$WINDOW")" ]]; }
+no_box() { [[ -z "$(program_box)" ]]; }

@@ -8,8 +8,8 @@
 #   wl_skip_without TOOL...         exit 77 (CTest's skip) when one is not installed
 #   wl_prepare PROGRAM COORDINATES FIND_TEXT PORTAL_SHOT
 #                                   the user, a private folder it can read, the program
-#                                   (and its Wayland module, if built) and the tools copied
-#                                   in; everything stopped and removed at exit
+#                                   with its Wayland module and the tools copied in;
+#                                   everything stopped and removed at exit
 #   wl_start_sway BG...             sway with one output HEADLESS-1 of WL_OUTPUT_MODE
 #                                   (default 1280x1024), background BG (sway's `bg`
 #                                   arguments: "#RRGGBB solid_color", "FILE fill");
@@ -37,6 +37,7 @@
 #   wl_desktop_shot FILE            the compositor's picture of the whole desktop (grim)
 #   wl_shot_pixel FILE X Y          a pixel of a picture as RRGGBB
 #   wl_same_pixels FILE1 FILE2      succeeds when two pictures have the same size and pixels
+#   wl_desktop_is FILE              succeeds when the desktop is that picture, pixel for pixel
 #   wl_coordinate_picture W H FILE  the picture whose pixels name their coordinates
 #   wl_coordinate_rgb X Y           the colour of that picture at X Y
 #   wl_window_shot WINDOW FILE      one of the program's windows as Xwayland holds it
@@ -49,11 +50,15 @@
 #
 # sway refuses to run as root: as root the session runs as the user WL_USER
 # (created once), otherwise as the caller. WL_PORTAL_WAIT bounds the portal's
-# start (it activates services one after another).
+# start (it activates services one after another), WL_PORTAL_TURN_WAIT the
+# wait for another test's portal to end.
 
 WL_USER=${WL_USER:-tintara-e2e}
 WL_OUTPUT_MODE=${WL_OUTPUT_MODE:-1280x1024}
 WL_PORTAL_WAIT=${WL_PORTAL_WAIT:-$XS_START_WAIT}
+WL_PORTAL_TURN_WAIT=${WL_PORTAL_TURN_WAIT:-150}
+WL_SCREENSHOT_PATH=/tmp/out.png
+WL_SCREENSHOT_LOCK=
 WL_SKIP=77
 WL_DIR=
 WL_RUN=
@@ -97,13 +102,12 @@ wl_ensure_user() {
 # The checkout may lie where the user cannot read: what it runs goes into a
 # folder of /tmp, the program in the layout it finds its module by.
 wl_copy_programs() {
-    local build
-    build=$(cd "$(dirname "$1")/.." && pwd)
+    local module
+    module=$(dirname "$1")/../lib/tintara/wayland-session.so
+    [[ -e "$module" ]] || { wl_fail "the Wayland-session module is not built beside $1"; return 1; }
     mkdir -p "$WL_DIR/prefix/bin" "$WL_DIR/prefix/lib/tintara"
-    cp "$1" "$WL_DIR/prefix/bin/tintara"
-    [[ -e "$build/lib/tintara/wayland-session.so" ]] &&
-        cp "$build/lib/tintara/wayland-session.so" "$WL_DIR/prefix/lib/tintara/"
-    cp "$2" "$WL_DIR/prefix/bin/portal_shot"
+    cp "$1" "$WL_DIR/prefix/bin/tintara" && cp "$module" "$WL_DIR/prefix/lib/tintara/" &&
+        cp "$2" "$WL_DIR/prefix/bin/portal_shot" || return 1
     chmod -R a+rX "$WL_DIR/prefix"
     WL_PROGRAM=$WL_DIR/prefix/bin/tintara
     WL_PORTAL_SHOT=$WL_DIR/prefix/bin/portal_shot
@@ -114,6 +118,9 @@ wl_prepare() {
     xs_require setsid flock xdpyinfo xdotool xwininfo xclip import convert || return 1
     if ((EUID == 0)); then
         wl_ensure_user || { wl_fail "cannot create the user $WL_USER"; return 1; }
+        # Xwayland, run as the user, would otherwise make the X sockets' folder its
+        # own, and every X server of another user (the other tests' Xvfb) refuses it.
+        [[ -d /tmp/.X11-unix ]] || install -d -m 1777 -o root -g root /tmp/.X11-unix
         WL_AS=(runuser -u "$WL_USER" --)
     else
         WL_USER=$(id -un)
@@ -125,7 +132,7 @@ wl_prepare() {
     mkdir -m 700 "$WL_RUN" "$WL_DIR/home"
     mkdir "$WL_DIR/logs"
     chown "$WL_USER:" "$WL_RUN" "$WL_DIR/home"
-    wl_copy_programs "$1" "$4"
+    wl_copy_programs "$1" "$4" || return 1
     WL_COORDINATES=$2
     WL_FIND_TEXT=$3
     WL_ENV=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL_DIR/home" XDG_RUNTIME_DIR="$WL_RUN" LANG=C.UTF-8
@@ -140,12 +147,16 @@ wl_prepare() {
 # The command as the user with the session's environment, leading a process
 # group of its own: the group is what wl_kill and wl_stop end, with everything
 # the command started (sway's Xwayland and swaybg, the bus's activated services).
+# It does not hold the portal's turn (see wl_own_screenshot_path).
 wl_spawn() {
     local name=$1
     shift
     rm -f "$WL_RUN/$name.pid"
-    setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
-        sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" >"$WL_DIR/logs/$name.log" 2>&1 &
+    (
+        [[ -n "$WL_SCREENSHOT_LOCK" ]] && exec {WL_SCREENSHOT_LOCK}>&-
+        exec setsid "${WL_AS[@]}" env -i "${WL_ENV[@]}" \
+            sh -c 'echo $$ >"$0.pid"; exec "$@"' "$WL_RUN/$name" "$@" </dev/null >"$WL_DIR/logs/$name.log" 2>&1
+    ) &
     WL_GROUPS+=("$!")
     WL_GROUP[$name]=$!
     xs_wait_for "$XS_WAIT" test -s "$WL_RUN/$name.pid" || { wl_fail "$name did not start"; return 1; }
@@ -259,12 +270,30 @@ wl_allow_screenshots() {
         --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "" "['yes']"
 }
 
+# xdg-desktop-portal-wlr 0.7 writes every screenshot to one path: one portal
+# on this machine at a time (the tests of other checkouts included), and a
+# file that another user left there cannot be replaced.
+wl_own_screenshot_path() {
+    [[ -n "$WL_SCREENSHOT_LOCK" ]] && return 0
+    exec {WL_SCREENSHOT_LOCK}>/tmp/tintara-e2e-portal.lock
+    flock -w "$WL_PORTAL_TURN_WAIT" "$WL_SCREENSHOT_LOCK" || { wl_fail "another portal kept running"; return 1; }
+    [[ ! -e "$WL_SCREENSHOT_PATH" || "$(stat -c %U "$WL_SCREENSHOT_PATH")" == "$WL_USER" ]] ||
+        { wl_fail "$WL_SCREENSHOT_PATH belongs to another user: the portal cannot write its screenshots"; return 1; }
+}
+
+wl_release_screenshot_path() {
+    [[ -n "$WL_SCREENSHOT_LOCK" ]] || return 0
+    exec {WL_SCREENSHOT_LOCK}>&-
+    WL_SCREENSHOT_LOCK=
+}
+
 # xdg-desktop-portal-wlr exits at start without PipeWire; the portal exports
 # Screenshot only beside an Access implementation (the GTK one).
 wl_start_portal() {
     local libexec=/usr/libexec
     wl_skip_without dbus-daemon gdbus pipewire "$libexec/xdg-desktop-portal" "$libexec/xdg-desktop-portal-wlr" \
         "$libexec/xdg-desktop-portal-gtk"
+    wl_own_screenshot_path || return 1
     wl_start_bus || return 1
     wl_spawn pipewire pipewire || return 1
     xs_wait_for "$XS_WAIT" test -S "$WL_RUN/pipewire-0" || { wl_fail "PipeWire did not start"; return 1; }
@@ -279,6 +308,7 @@ wl_start_portal() {
 wl_stop_portal() {
     local name kept=()
     for name in portal portal-gtk portal-wlr pipewire bus; do wl_kill "$name"; done
+    wl_release_screenshot_path
     for name in "${WL_ENV[@]}"; do [[ "$name" == DBUS_SESSION_BUS_ADDRESS=* ]] || kept+=("$name"); done
     WL_ENV=("${kept[@]}")
 }
@@ -315,15 +345,17 @@ wl_desktop_shot() {
     wl_as_user grim "$WL_RUN/shot.png" && mv "$WL_RUN/shot.png" "$1"
 }
 
-wl_shot_pixel() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
-}
+# ImageMagick's txt: form of one pixel as RRGGBB.
+wl_rgb_of_txt() { sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'; }
+
+wl_shot_pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | wl_rgb_of_txt; }
 
 wl_same_pixels() {
     [[ "$(identify -format '%wx%h' "$1" 2>/dev/null)" == "$(identify -format '%wx%h' "$2" 2>/dev/null)" ]] &&
         cmp -s <(convert "$1" -depth 8 rgb:-) <(convert "$2" -depth 8 rgb:-)
 }
+
+wl_desktop_is() { wl_desktop_shot "$WL_DIR/desktop.png" && wl_same_pixels "$WL_DIR/desktop.png" "$1"; }
 
 wl_coordinate_picture() { "$WL_COORDINATES" "$@" && chmod a+r "$3"; }
 
@@ -336,10 +368,7 @@ wl_window_shot() { import -window "$1" "$2" 2>/dev/null; }
 wl_find_text() { "$WL_FIND_TEXT" "$@"; }
 
 # Root coordinates, read from the program's window.
-xs_pixel() {
-    import -window "$WINDOW" -crop "1x1+$(($1 - cx))+$(($2 - cy))" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
-}
+xs_pixel() { import -window "$WINDOW" -crop "1x1+$(($1 - cx))+$(($2 - cy))" -depth 8 txt:- 2>/dev/null | wl_rgb_of_txt; }
 
 # Nothing of the session stays: the pressed buttons are let go while Xwayland
 # still runs, then each process group ends, the last started first.
@@ -349,7 +378,8 @@ wl_stop() {
     for ((index = ${#WL_GROUPS[@]} - 1; index >= 0; index--)); do wl_kill_group "${WL_GROUPS[index]}"; done
     WL_GROUPS=()
     WL_GROUP=()
-    if ((status != 0 || CHECKS_FAILED)) && [[ -d "$WL_DIR/logs" ]]; then
+    wl_release_screenshot_path
+    if ((status != 0 || ${CHECKS_FAILED:-0})) && [[ -d "$WL_DIR/logs" ]]; then
         local log
         for log in "$WL_DIR"/logs/*.log; do
             echo "--- the end of $(basename "$log" .log)'s output"
