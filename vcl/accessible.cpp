@@ -56,7 +56,8 @@ std::string nameOf(const TControl& c) {
     for (const auto& [shown, spoken] : a.NameByCaption)
         if (shown == caption) name = spoken;
     if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
-    if (a.AccessKey) name += std::string(" (Alt+") + static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey))) + ")";
+    if (a.AccessKey)
+        name += std::string(" (Alt+") + static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey))) + ")";
     if (!a.NameCompletedBy.empty())
         if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(a.NameCompletedBy));
     return name;
@@ -123,7 +124,7 @@ std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
     return actions;
 }
 
-}  // namespace
+}   // namespace
 
 bool IsExposed(const TControl& control) { return control.Access.Role || roleOfKind(control); }
 
@@ -142,7 +143,8 @@ AccessibleNode Describe(const TControl& c) {
     node.name = nameOf(c);
     node.value = valueOf(c);
     if (const auto* bar = dynamic_cast<const TScrollBar*>(&c))
-        node.range = platform::ValueRange{double(bar->Min), double(bar->Max), double(bar->SmallChange), double(bar->Position())};
+        node.range =
+            platform::ValueRange{double(bar->Min), double(bar->Max), double(bar->SmallChange), double(bar->Position())};
     node.states = statesOf(c);
     node.screen = ScreenBounds(c);
     node.actions = actionsOf(c);
@@ -262,7 +264,8 @@ void TAccessibleTree::tell(const AccessibleNode& was, const AccessibleNode& now)
     if (was.value != now.value || was.range != now.range) events_->valueChanged(now.id);
     const unsigned flipped = was.states ^ now.states;
     for (unsigned bit = 1; bit != 0 && bit <= flipped; bit <<= 1)
-        if (flipped & bit) events_->stateChanged(now.id, static_cast<platform::AccessibleState>(bit), (now.states & bit) != 0);
+        if (flipped & bit)
+            events_->stateChanged(now.id, static_cast<platform::AccessibleState>(bit), (now.states & bit) != 0);
     if ((flipped & platform::kStateFocused) && (now.states & platform::kStateFocused)) events_->focused(now.id);
 }
 
@@ -299,4 +302,4 @@ void TAccessibleTree::formsChanged() {
     std::erase_if(told_, [this](const auto& entry) { return find(entry.first) == nullptr; });
 }
 
-}  // namespace vcl
+}   // namespace vcl

@@ -1,12 +1,13 @@
 // The AT-SPI2 bridge. Start: org.a11y.Bus.GetAddress on the session bus gives
-// the accessibility bus, when its launcher runs (the call starts none); there the root is registered with the registry's
-// Socket.Embed, which answers the desktop, the root's parent. Objects are one
-// fallback vtable per interface below /org/a11y/atspi/accessible, whose find
-// callback admits only paths of living nodes and the interfaces each has.
-// Requests that change something (set a value, do an action, grab focus) are
-// answered at once and carried out later by the class library, from its event
-// loop. Clients read properties one by one and need no cache: the Cache
-// interface answers an empty list, which quiets their warnings.
+// the accessibility bus, when its launcher runs (the call starts none); there
+// the root is registered with the registry's Socket.Embed, which answers the
+// desktop, the root's parent. Objects are one fallback vtable per interface
+// below /org/a11y/atspi/accessible, whose find callback admits only paths of
+// living nodes and the interfaces each has. Requests that change something
+// (set a value, do an action, grab focus) are answered at once and carried
+// out later by the class library, from its event loop. Clients read
+// properties one by one and need no cache: the Cache interface answers an
+// empty list, which quiets their warnings.
 #include "platform/atspi/atspi_bridge.hpp"
 
 #include <time.h>
@@ -33,10 +34,27 @@ constexpr const char* kApplication = "org.a11y.atspi.Application";
 constexpr std::uint64_t kStartTimeoutUs = 2'000'000;
 
 // Role and state numbers of the AT-SPI2 protocol.
-enum : std::uint32_t { kRoleFrame = 23, kRoleImage = 27, kRolePanel = 39, kRolePushButton = 43, kRoleSlider = 51,
-                       kRoleToggleButton = 62, kRoleApplication = 75, kRoleEntry = 79 };
-enum : unsigned { kActive = 1, kEnabled = 8, kFocusable = 11, kFocused = 12, kPressed = 20, kSensitive = 24,
-                  kShowing = 25, kVisible = 30, kReadOnly = 43 };
+enum : std::uint32_t {
+    kRoleFrame = 23,
+    kRoleImage = 27,
+    kRolePanel = 39,
+    kRolePushButton = 43,
+    kRoleSlider = 51,
+    kRoleToggleButton = 62,
+    kRoleApplication = 75,
+    kRoleEntry = 79
+};
+enum : unsigned {
+    kActive = 1,
+    kEnabled = 8,
+    kFocusable = 11,
+    kFocused = 12,
+    kPressed = 20,
+    kSensitive = 24,
+    kShowing = 25,
+    kVisible = 30,
+    kReadOnly = 43
+};
 enum : std::uint32_t { kLayerWidget = 3, kLayerWindow = 7 };
 enum : std::uint32_t { kCoordScreen = 0 };
 
@@ -162,9 +180,11 @@ int replyNode(sd_bus_message* call, AtspiBridge& b, std::optional<NodeId> node) 
 
 // ---- Accessible
 
-int getName(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getName(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+            sd_bus_error* error) {
     const std::optional<NodeId> id = nodeOf(path);
-    if (id && *id == kApplicationNode) return sd_bus_message_append(reply, "s", bridgeOf(userdata).tree().applicationName().c_str());
+    if (id && *id == kApplicationNode)
+        return sd_bus_message_append(reply, "s", bridgeOf(userdata).tree().applicationName().c_str());
     const auto node = describedOf(path, userdata);
     if (!node) return unknownObject(error);
     return sd_bus_message_append(reply, "s", node->name.c_str());
@@ -178,7 +198,8 @@ int getLocale(sd_bus*, const char*, const char*, const char*, sd_bus_message* re
     return sd_bus_message_append(reply, "s", "de");
 }
 
-int getParent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getParent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+              sd_bus_error* error) {
     AtspiBridge& b = bridgeOf(userdata);
     const std::optional<NodeId> id = nodeOf(path);
     if (id && *id == kApplicationNode) return appendReference(reply, b.desktopName(), b.desktopPath());
@@ -187,7 +208,8 @@ int getParent(sd_bus*, const char* path, const char*, const char*, sd_bus_messag
     return appendNode(reply, b, node->parent);
 }
 
-int getChildCount(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getChildCount(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                  sd_bus_error* error) {
     const std::optional<NodeId> id = nodeOf(path);
     if (!id) return unknownObject(error);
     return sd_bus_message_append(reply, "i", static_cast<int>(bridgeOf(userdata).tree().children(*id).size()));
@@ -204,7 +226,8 @@ int getChildAtIndex(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     const std::optional<NodeId> id = nodeOf(m);
     if (!id) return unknownObject(error);
     const std::vector<NodeId> children = bridgeOf(userdata).tree().children(*id);
-    if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return replyNode(m, bridgeOf(userdata), std::nullopt);
+    if (index < 0 || static_cast<std::size_t>(index) >= children.size())
+        return replyNode(m, bridgeOf(userdata), std::nullopt);
     return replyNode(m, bridgeOf(userdata), children[static_cast<std::size_t>(index)]);
 }
 
@@ -442,7 +465,8 @@ int contains(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     if (r < 0) return r;
     const auto node = describedOf(m, userdata);
     if (!node) return unknownObject(error);
-    return sd_bus_reply_method_return(m, "b", node->screen.contains(toScreen(bridgeOf(userdata), *node, {x, y}, coordType)));
+    return sd_bus_reply_method_return(m, "b",
+                                      node->screen.contains(toScreen(bridgeOf(userdata), *node, {x, y}, coordType)));
 }
 
 int getAccessibleAtPoint(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -465,7 +489,9 @@ int getLayer(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return sd_bus_reply_method_return(m, "u", node->role == Role::Window ? kLayerWindow : kLayerWidget);
 }
 
-int getMdiZOrder(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "n", std::int16_t{0}); }
+int getMdiZOrder(sd_bus_message* m, void*, sd_bus_error*) {
+    return sd_bus_reply_method_return(m, "n", std::int16_t{0});
+}
 
 int grabFocus(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     const std::optional<NodeId> id = nodeOf(m);
@@ -504,26 +530,32 @@ int getRangeField(const char* path, sd_bus_message* reply, void* userdata, sd_bu
     return sd_bus_message_append(reply, "d", (*range).*field);
 }
 
-int getMinimum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getMinimum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+               sd_bus_error* error) {
     return getRangeField(path, reply, userdata, error, &ValueRange::minimum);
 }
-int getMaximum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getMaximum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+               sd_bus_error* error) {
     return getRangeField(path, reply, userdata, error, &ValueRange::maximum);
 }
-int getIncrement(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getIncrement(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                 sd_bus_error* error) {
     return getRangeField(path, reply, userdata, error, &ValueRange::step);
 }
-int getCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+               sd_bus_error* error) {
     return getRangeField(path, reply, userdata, error, &ValueRange::current);
 }
 
-int getValueText(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getValueText(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                 sd_bus_error* error) {
     const auto node = describedOf(path, userdata);
     if (!node) return unknownObject(error);
     return sd_bus_message_append(reply, "s", node->value.c_str());
 }
 
-int setCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* value, void* userdata, sd_bus_error* error) {
+int setCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* value, void* userdata,
+               sd_bus_error* error) {
     double wanted = 0;
     const int r = sd_bus_message_read(value, "d", &wanted);
     if (r < 0) return r;
@@ -550,9 +582,12 @@ std::optional<std::string> textOf(const char* path, void* userdata) {
     if (!node) return std::nullopt;
     return node->value;
 }
-std::optional<std::string> textOf(sd_bus_message* m, void* userdata) { return textOf(sd_bus_message_get_path(m), userdata); }
+std::optional<std::string> textOf(sd_bus_message* m, void* userdata) {
+    return textOf(sd_bus_message_get_path(m), userdata);
+}
 
-int getCharacterCount(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getCharacterCount(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                      sd_bus_error* error) {
     const auto text = textOf(path, userdata);
     return text ? sd_bus_message_append(reply, "i", characterCount(*text)) : unknownObject(error);
 }
@@ -574,7 +609,8 @@ int getCharacterAtOffset(sd_bus_message* m, void* userdata, sd_bus_error* error)
     const int r = sd_bus_message_read(m, "i", &offset);
     if (r < 0) return r;
     const auto text = textOf(m, userdata);
-    return text ? sd_bus_reply_method_return(m, "i", static_cast<int>(characterAt(*text, offset))) : unknownObject(error);
+    return text ? sd_bus_reply_method_return(m, "i", static_cast<int>(characterAt(*text, offset)))
+                : unknownObject(error);
 }
 
 int getWholeTextAt(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -637,7 +673,8 @@ std::optional<std::vector<AccessibleAction>> actionsOf(sd_bus_message* m, void* 
     return actionsOf(sd_bus_message_get_path(m), userdata);
 }
 
-int getNActions(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error* error) {
+int getNActions(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                sd_bus_error* error) {
     const auto actions = actionsOf(path, userdata);
     return actions ? sd_bus_message_append(reply, "i", static_cast<int>(actions->size())) : unknownObject(error);
 }
@@ -654,8 +691,12 @@ int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error, bool
     return sd_bus_reply_method_return(m, "s", (keyBinding ? a.keyBinding : a.name).c_str());
 }
 
-int getActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) { return replyActionText(m, userdata, error, false); }
-int getKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error) { return replyActionText(m, userdata, error, true); }
+int getActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    return replyActionText(m, userdata, error, false);
+}
+int getKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    return replyActionText(m, userdata, error, true);
+}
 
 int getActionDescription(sd_bus_message* m, void*, sd_bus_error*) {
     int index = 0;
@@ -775,7 +816,7 @@ BusPtr connectAccessibilityBus(std::string& whyNot) {
     return a11y;
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<AtspiBridge> AtspiBridge::open(AccessibleTree& tree, std::string& whyNot) {
     BusPtr bus = connectAccessibilityBus(whyNot);
@@ -792,12 +833,17 @@ bool AtspiBridge::publish(std::string& whyNot) {
     int r = sd_bus_get_unique_name(bus, &unique);
     if (r >= 0 && unique) uniqueName_ = unique;
     const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
-        {kAccessible, kAccessibleVtable}, {kApplication, kApplicationVtable}, {kComponent, kComponentVtable},
-        {kValue, kValueVtable},           {kText, kTextVtable},               {kAction, kActionVtable},
+        {kAccessible, kAccessibleVtable},
+        {kApplication, kApplicationVtable},
+        {kComponent, kComponentVtable},
+        {kValue, kValueVtable},
+        {kText, kTextVtable},
+        {kAction, kActionVtable},
     };
     for (const auto& [name, vtable] : interfaces)
         if (r >= 0) r = sd_bus_add_fallback_vtable(bus, nullptr, kAccessiblePrefix, name, vtable, findObject, this);
-    if (r >= 0) r = sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", kCacheVtable, this);
+    if (r >= 0)
+        r = sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", kCacheVtable, this);
     if (r < 0) whyNot = "cannot publish the accessible objects: " + std::string(std::strerror(-r));
     return r >= 0;
 }
@@ -806,8 +852,8 @@ bool AtspiBridge::publish(std::string& whyNot) {
 bool AtspiBridge::embed(std::string& whyNot) {
     sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
     sd_bus_message* reply = nullptr;
-    int r = sd_bus_call_method(bus_.get(), "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed", &error,
-                               &reply, "(so)", uniqueName_.c_str(), kRootPath);
+    int r = sd_bus_call_method(bus_.get(), "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed",
+                               &error, &reply, "(so)", uniqueName_.c_str(), kRootPath);
     const char* name = nullptr;
     const char* path = nullptr;
     if (r >= 0) r = sd_bus_message_read(reply, "(so)", &name, &path);
@@ -880,7 +926,8 @@ int AtspiBridge::pollTimeoutMs() const {
     if (!bus_ || sd_bus_get_timeout(bus_.get(), &untilUs) < 0 || untilUs == UINT64_MAX) return -1;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    const std::uint64_t nowUs =
+        static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
     if (untilUs <= nowUs) return 0;
     return static_cast<int>(std::min<std::uint64_t>((untilUs - nowUs + 999) / 1000, INT_MAX));
 }
@@ -895,4 +942,4 @@ void AtspiBridge::onPollReady() {
     if (r < 0) bus_.reset();
 }
 
-}  // namespace platform::atspi
+}   // namespace platform::atspi

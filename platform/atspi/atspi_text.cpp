@@ -22,7 +22,7 @@ std::vector<std::size_t> characterStarts(std::string_view utf8) {
     return starts;
 }
 
-}  // namespace
+}   // namespace
 
 std::string pathOf(NodeId node) {
     if (node == kApplicationNode) return kRootPath;
@@ -32,7 +32,8 @@ std::string pathOf(NodeId node) {
 std::optional<NodeId> nodeOfPath(std::string_view path) {
     if (path == kRootPath) return kApplicationNode;
     const std::string_view prefix = kAccessiblePrefix;
-    if (!path.starts_with(prefix) || path.size() <= prefix.size() + 1 || path[prefix.size()] != '/') return std::nullopt;
+    if (!path.starts_with(prefix) || path.size() <= prefix.size() + 1 || path[prefix.size()] != '/')
+        return std::nullopt;
     const std::string_view digits = path.substr(prefix.size() + 1);
     if (digits.front() == '0') return std::nullopt;
     NodeId id = 0;
@@ -58,8 +59,9 @@ std::uint32_t characterAt(std::string_view utf8, int offset) {
     const auto lead = static_cast<unsigned char>(one[0]);
     const int length = static_cast<int>(one.size());
     std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (int i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(one[static_cast<std::size_t>(i)]) & 0x3Fu);
+    for (int i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(one[static_cast<std::size_t>(i)]) & 0x3Fu);
     return code;
 }
 
-}  // namespace platform::atspi
+}   // namespace platform::atspi

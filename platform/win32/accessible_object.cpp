@@ -69,7 +69,7 @@ void setChild(VARIANT* out, LONG id) {
     out->lVal = id;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<NodeId> AccessibleWindow::windowNode(AccessibleTree& tree, WindowId window) {
     for (const NodeId id : tree.children(kApplicationNode))
@@ -104,7 +104,8 @@ std::optional<AccessibleNode> AccessibleWindow::nodeOf(const VARIANT& child) con
 
 HRESULT AccessibleWindow::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
-    if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(IDispatch)) || IsEqualIID(riid, __uuidof(IAccessible))) {
+    if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(IDispatch)) ||
+        IsEqualIID(riid, __uuidof(IAccessible))) {
         *object = static_cast<IAccessible*>(this);
         AddRef();
         return S_OK;
@@ -139,7 +140,8 @@ HRESULT AccessibleWindow::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIAN
 
 HRESULT AccessibleWindow::get_accParent(IDispatch** parent) {
     if (!parent) return E_POINTER;
-    return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+    return AccessibleObjectFromWindow(hwnd_, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                      reinterpret_cast<void**>(parent));
 }
 
 HRESULT AccessibleWindow::get_accChildCount(LONG* count) {
@@ -300,4 +302,4 @@ HRESULT AccessibleWindow::put_accValue(VARIANT child, BSTR value) {
     return tree_.setValue(node->id, wanted) ? S_OK : E_INVALIDARG;
 }
 
-}  // namespace platform::win32
+}   // namespace platform::win32

@@ -210,8 +210,8 @@ void readWindow(HWND hwnd) {
 
     DWORD process = 0;
     GetWindowThreadProcessId(hwnd, &process);
-    const HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, onEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, onEvent, process,
+                                               0, WINEVENT_OUTOFCONTEXT);
     check("a WinEvent hook is set", hook != nullptr);
 
     BSTR wanted = SysAllocString(L"128");
@@ -220,7 +220,8 @@ void readWindow(HWND hwnd) {
     check("which the HTML text shows", waitFor([&] { return valueOf(window, html->id) == "#80FFFF"; }),
           valueOf(window, html->id));
     check("the slider's value change is raised", waitFor([&] { return received(EVENT_OBJECT_VALUECHANGE, red->id); }));
-    check("the copy button's name change is raised", waitFor([&] { return received(EVENT_OBJECT_NAMECHANGE, copy->id); }));
+    check("the copy button's name change is raised",
+          waitFor([&] { return received(EVENT_OBJECT_NAMECHANGE, copy->id); }));
 
     check("the copy button is pressed by its default action", window->accDoDefaultAction(child(copy->id)) == S_OK);
     check("which copies the colour", waitFor([] { return clipboardText() == "#80FFFF"; }), clipboardText());
@@ -249,7 +250,7 @@ void readWindow(HWND hwnd) {
     window->Release();
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
