@@ -49,8 +49,9 @@ struct ValueRange {
 };
 
 struct AccessibleAction {
-    std::string name;         // "press"
-    std::string keyBinding;   // "<Alt>h", empty when it has none
+    std::string name;            // "press", for programs
+    std::string spokenName;      // "Drücken", in the program's language
+    std::string keyBinding;      // "<Alt>h", empty when it has none
     friend bool operator==(const AccessibleAction&, const AccessibleAction&) = default;
 };
 

@@ -24,7 +24,9 @@ using platform::NodeId;
 using platform::Role;
 
 constexpr const char* kPressAction = "press";
-constexpr const char* kTakeBackAction = "Zurückholen";
+constexpr const char* kPressSpoken = "Drücken";
+constexpr const char* kTakeBackAction = "take back";
+constexpr const char* kTakeBackSpoken = "Zurückholen";
 
 std::optional<Role> roleOfKind(const TControl& c) {
     if (dynamic_cast<const TForm*>(&c)) return Role::Window;
@@ -56,8 +58,11 @@ std::string nameOf(const TControl& c) {
     for (const auto& [shown, spoken] : a.NameByCaption)
         if (shown == caption) name = spoken;
     if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
-    if (a.AccessKey)
-        name += std::string(" (Alt+") + static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey))) + ")";
+    if (a.AccessKey) {
+        name += " (Alt+";
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey)));
+        name += ')';
+    }
     if (!a.NameCompletedBy.empty())
         if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(a.NameCompletedBy));
     return name;
@@ -115,12 +120,19 @@ unsigned statesOf(const TControl& c) {
     return s;
 }
 
-std::string keyBindingOf(char key) { return key ? std::string("<Alt>") + key : std::string(); }
+std::string keyBindingOf(char key) {
+    std::string binding;
+    if (key) {
+        binding = "<Alt>";
+        binding += key;
+    }
+    return binding;
+}
 
 std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
     std::vector<platform::AccessibleAction> actions;
-    if (pressable(c)) actions.push_back({kPressAction, keyBindingOf(c.Access.AccessKey)});
-    if (c.Access.RightPressAction) actions.push_back({kTakeBackAction, {}});
+    if (pressable(c)) actions.push_back({kPressAction, kPressSpoken, keyBindingOf(c.Access.AccessKey)});
+    if (c.Access.RightPressAction) actions.push_back({kTakeBackAction, kTakeBackSpoken, {}});
     return actions;
 }
 

@@ -680,7 +680,8 @@ int getNActions(sd_bus*, const char* path, const char*, const char*, sd_bus_mess
 }
 
 // One of the action's texts by index; an index out of range reads empty.
-int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error, bool keyBinding) {
+int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error,
+                    std::string AccessibleAction::*text) {
     int index = 0;
     const int r = sd_bus_message_read(m, "i", &index);
     if (r < 0) return r;
@@ -688,14 +689,17 @@ int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error, bool
     if (!actions) return unknownObject(error);
     if (index < 0 || static_cast<std::size_t>(index) >= actions->size()) return sd_bus_reply_method_return(m, "s", "");
     const AccessibleAction& a = (*actions)[static_cast<std::size_t>(index)];
-    return sd_bus_reply_method_return(m, "s", (keyBinding ? a.keyBinding : a.name).c_str());
+    return sd_bus_reply_method_return(m, "s", (a.*text).c_str());
 }
 
 int getActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, false);
+    return replyActionText(m, userdata, error, &AccessibleAction::name);
+}
+int getLocalizedActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    return replyActionText(m, userdata, error, &AccessibleAction::spokenName);
 }
 int getKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, true);
+    return replyActionText(m, userdata, error, &AccessibleAction::keyBinding);
 }
 
 int getActionDescription(sd_bus_message* m, void*, sd_bus_error*) {
@@ -711,7 +715,7 @@ int getActions(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     int r = sd_bus_message_new_method_return(m, &reply);
     if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(sss)");
     for (const AccessibleAction& a : *actions)
-        if (r >= 0) r = sd_bus_message_append(reply, "(sss)", a.name.c_str(), "", a.keyBinding.c_str());
+        if (r >= 0) r = sd_bus_message_append(reply, "(sss)", a.spokenName.c_str(), "", a.keyBinding.c_str());
     if (r >= 0) r = sd_bus_message_close_container(reply);
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -732,7 +736,7 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_PROPERTY("NActions", "i", getNActions, 0, 0),
     SD_BUS_METHOD("GetDescription", "i", "s", getActionDescription, 0),
     SD_BUS_METHOD("GetName", "i", "s", getActionName, 0),
-    SD_BUS_METHOD("GetLocalizedName", "i", "s", getActionName, 0),
+    SD_BUS_METHOD("GetLocalizedName", "i", "s", getLocalizedActionName, 0),
     SD_BUS_METHOD("GetKeyBinding", "i", "s", getKeyBinding, 0),
     SD_BUS_METHOD("GetActions", "", "a(sss)", getActions, 0),
     SD_BUS_METHOD("DoAction", "i", "b", doAction, 0),

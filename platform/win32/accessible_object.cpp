@@ -227,7 +227,7 @@ HRESULT AccessibleWindow::get_accSelection(VARIANT* children) {
 HRESULT AccessibleWindow::get_accDefaultAction(VARIANT child, BSTR* action) {
     const auto node = nodeOf(child);
     if (!node) return E_INVALIDARG;
-    return giveString(node->actions.empty() ? std::string() : node->actions.front().name, action);
+    return giveString(node->actions.empty() ? std::string() : node->actions.front().spokenName, action);
 }
 
 HRESULT AccessibleWindow::accSelect(LONG flags, VARIANT child) {

@@ -160,6 +160,7 @@ def main(pid, xwindow):
     copy = by_name(window, "HTML kopieren", exact=False)
     action = copy.queryAction()
     check("the copy button's action has its access key", action.getKeyBinding(0) == "<Alt>h", action.getKeyBinding(0))
+    check("and is said as pressing", (action.getName(0), action.getLocalizedName(0)) == ("press", "Drücken"))
     action.doAction(0)
     check("pressing it through Action copies the colour",
           wait_for(lambda: run("xclip", "-o", "-selection", "clipboard") == "#80FFFF"))
