@@ -10,7 +10,7 @@ deps:
 # Only the program and its icons: the tests and benchmarks are built by `make test` and `make bench`.
 build: deps
 	cmake --preset release >/dev/null
-	cmake --build --preset release --target tintara wayland_session desktop-icons -j $(JOBS)
+	cmake --build --preset release --target tintara wayland_session accessibility desktop-icons -j $(JOBS)
 
 # Into $(PREFIX), staged under $(DESTDIR) when it is set; build/release/install_manifest.txt
 # lists what was written.

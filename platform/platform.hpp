@@ -16,6 +16,9 @@
 
 namespace platform {
 
+class AccessibleTree;
+class AccessibleEvents;
+
 struct Point {
     int x = 0;
     int y = 0;
@@ -289,6 +292,11 @@ public:
                                             std::array<std::uint32_t, 16>& custom) = 0;
     // messageBox: shows text with the stop icon and one OK button; false when none here.
     virtual bool messageBox(WindowId owner, const std::string& text, const std::string& caption) = 0;
+
+    // Screen readers: where an assistive technology listens, the backend
+    // publishes tree and returns where changes are to be told; null elsewhere,
+    // at no cost. The tree outlives the backend's use of it.
+    virtual AccessibleEvents* startAccessibility(AccessibleTree&) { return nullptr; }
 
     virtual std::string executablePath() = 0;
     // Every letter in lower case, by the system's case mapping.

@@ -38,6 +38,7 @@ struct ControlSpec {
     int tag = 0;
     int position = 0;
     const char* picture = nullptr;   // embedded resource name
+    vcl::TAccessibility access = {};  // what a screen reader is told beyond the kind
 };
 
 struct WindowSpec {

@@ -83,6 +83,7 @@ void BuildLayout(vcl::TForm& form) {
         if (spec.color && spec.kind != Kind::Shape) control->SetColor(*spec.color);
         control->SetVisible(spec.visible);
         control->Tag = spec.tag;
+        control->Access = spec.access;
         if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustBounds();
     }
 }

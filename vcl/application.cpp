@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vcl/accessible.hpp"
 #include "vcl/dialogs.hpp"
 #include "vcl/messages.hpp"
 
@@ -48,7 +49,9 @@ TApplication::TApplication(platform::Platform& os) : os_(os) {
     os_.setSink(this);
 }
 
+// Readers are told nothing of the forms going away with the program.
 TApplication::~TApplication() {
+    accessibility_.reset();
     while (!forms_.empty()) forms_.pop_back();   // the main form last
     os_.setSink(nullptr);
     Application = nullptr;
@@ -72,6 +75,7 @@ void TApplication::unregisterForm(TForm* form) {
     allForms_.erase(std::remove(allForms_.begin(), allForms_.end(), form), allForms_.end());
     if (mainForm_ == form) mainForm_ = nullptr;
     if (activeForm_ == form) activeForm_ = nullptr;
+    if (accessibility_) accessibility_->formsChanged();
 }
 
 TForm* TApplication::formOf(platform::WindowId window) const {
@@ -85,8 +89,17 @@ TForm* TApplication::captureForm() const {
     return nullptr;
 }
 
+void TApplication::StartAccessibility() {
+    auto tree = std::make_unique<TAccessibleTree>();
+    if (platform::AccessibleEvents* events = os_.startAccessibility(*tree)) {
+        tree->listen(*events);
+        accessibility_ = std::move(tree);
+    }
+}
+
 bool TApplication::Run() {
     if (!mainForm_) return true;
+    StartAccessibility();
     mainForm_->ShowWindow();
     os_.activate(mainForm_->windowId());
     while (!terminated_)
@@ -96,6 +109,7 @@ bool TApplication::Run() {
 
 bool TApplication::DispatchOne() {
     const bool alive = os_.dispatch();
+    if (accessibility_) accessibility_->runPending();
     FlushAll();
     return alive;
 }
@@ -166,6 +180,7 @@ void TApplication::onFocus(platform::WindowId window, bool gained) {
     if (gained) activeForm_ = form;
     if (!gained && activeForm_ == form) activeForm_ = nullptr;
     Guard([&] { form->HandleFocus(gained); });
+    if (accessibility_) accessibility_->formActivated(*form, gained);
 }
 
 void TApplication::onCloseRequest(platform::WindowId window) {

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/platform.hpp"
 #include "vcl/forms.hpp"
+
+namespace vcl {
+class TAccessibleTree;
+}
 
 namespace vcl {
 
@@ -21,6 +26,11 @@ public:
     std::string Title() const { return title_; }
     TForm* MainForm() const { return mainForm_; }
     TForm* ActiveForm() const { return activeForm_; }
+    const std::vector<TForm*>& Forms() const { return allForms_; }
+    // The tree a screen reader reads, while the platform has one listening.
+    TAccessibleTree* Accessibility() const { return accessibility_.get(); }
+    // Offers the tree to the platform; kept only when an assistive technology listens.
+    void StartAccessibility();
 
     // The first form created becomes the main form.
     template <class T, class... Args>
@@ -87,6 +97,7 @@ private:
     TForm* activeForm_ = nullptr;   // from the focus events
     bool terminated_ = false;
     std::vector<std::pair<TForm*, bool>> disabledByModal_;
+    std::unique_ptr<TAccessibleTree> accessibility_;
 };
 
 // The one application of the process, set while a TApplication lives.

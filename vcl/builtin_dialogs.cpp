@@ -68,6 +68,14 @@ constexpr const char* kCustomCaption = "Benutzerdefinierte Farben:";
 constexpr const char* kAddCaption = "Zu den benutzerdefinierten Farben hinzufügen";
 constexpr const char* kCancelCaption = "Abbrechen";
 constexpr std::array<const char*, 3> kChannelCaptions = {"Rot:", "Grün:", "Blau:"};
+// What a screen reader calls the controls that show no text of their own.
+constexpr std::array<const char*, 3> kChannelNames = {"Rot", "Grün", "Blau"};
+constexpr std::array<const char*, 3> kValueNames = {"Rotwert", "Grünwert", "Blauwert"};
+constexpr const char* kBasicName = "Grundfarbe";
+constexpr const char* kCustomName = "Benutzerdefinierte Farbe";
+constexpr const char* kPreviewName = "Vorschau";
+
+std::string numbered(const char* name, std::size_t index) { return name + (" " + std::to_string(index + 1)); }
 
 // 0xRRGGBB, row by row: eight hues from pale through pure to dark, then greys.
 constexpr std::array<std::uint32_t, 48> kBasicColoursRgb = {
@@ -145,8 +153,9 @@ protected:
     }
 
 private:
-    TPanel* makeCell(Rect bounds, TColor cellColour, std::function<void()> onClick) {
+    TPanel* makeCell(Rect bounds, TColor cellColour, std::string spokenName, std::function<void()> onClick) {
         auto* cell = Make<TPanel>(this);
+        cell->Access = {.Role = platform::Role::PushButton, .Name = std::move(spokenName)};
         cell->BevelOuter = TBevelCut::bvLowered;
         cell->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
         cell->SetColor(cellColour);
@@ -161,11 +170,13 @@ private:
         makeLabel(*this, kBasicCaption, {kMargin, kMargin});
         for (std::size_t i = 0; i < kBasicColoursRgb.size(); ++i) {
             const TColor basic = colour::fromPixel(kBasicColoursRgb[i]);
-            basicCells_[i] = makeCell(cellBounds(kBasicTop, static_cast<int>(i)), basic, [this, basic] { select(basic); });
+            basicCells_[i] = makeCell(cellBounds(kBasicTop, static_cast<int>(i)), basic, numbered(kBasicName, i),
+                                      [this, basic] { select(basic); });
         }
         makeLabel(*this, kCustomCaption, {kMargin, kCustomCaptionTop});
         for (std::size_t i = 0; i < custom_.size(); ++i) {
-            customCells_[i] = makeCell(cellBounds(kCustomTop, static_cast<int>(i)), customColour(custom_[i]), [this, i] {
+            customCells_[i] = makeCell(cellBounds(kCustomTop, static_cast<int>(i)), customColour(custom_[i]),
+                                       numbered(kCustomName, i), [this, i] {
                 if (isSet(custom_[i])) select(customColour(custom_[i]));
             });
         }
@@ -183,15 +194,18 @@ private:
             const int rowTop = kSlidersTop + static_cast<int>(i) * kSliderRowPitch;
             makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(scale(), TFont{})) / 2});
             sliders_[i] = Make<TScrollBar>(this);
+            sliders_[i]->Access.Name = kChannelNames[i];
             sliders_[i]->SetBounds(sliderLeft, rowTop + sliderOffset, sliderWidth, kSliderHeight);
             sliders_[i]->OnChange = [this](TObject*) { takeSliders(); };
         }
         for (std::size_t i = 0; i < values_.size(); ++i) {
             values_[i] = Make<TEdit>(this);
+            values_[i]->Access.Name = kValueNames[i];
             values_[i]->SetBounds(valueLeft, kSlidersTop + static_cast<int>(i) * kSliderRowPitch, kValueWidth, kValueHeight);
         }
         preview_ = Make<TPanel>(this);
         preview_->BevelOuter = TBevelCut::bvLowered;
+        preview_->Access = {.Role = platform::Role::Panel, .Name = kPreviewName};
         preview_->SetBounds(kChooserWidth - kMargin - kPreviewWidth, kSlidersTop, kPreviewWidth, kSlidersHeight);
     }
 
@@ -379,8 +393,10 @@ public:
         : TForm(TBorderStyle::bsDialog, layout.width, layout.height) {
         SetCaption(caption);
         Make<TStopIcon>(this)->SetBounds(kBoxMargin, kBoxMargin, kIconSize, kIconSize);
-        for (std::size_t i = 0; i < layout.lines.size(); ++i)
-            makeLabel(*this, layout.lines[i], {layout.textLeft, layout.textTop + static_cast<int>(i) * layout.lineHeight});
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            TLabel* line = makeLabel(*this, layout.lines[i], {layout.textLeft, layout.textTop + static_cast<int>(i) * layout.lineHeight});
+            line->Access.Role = platform::Role::ReadOnlyText;
+        }
         makeButton(*this, kOkCaption, {(layout.width - kButtonWidth) / 2, layout.buttonTop, kButtonWidth, kButtonHeight},
                    [this] { ModalResult = TModalResult::mrOk; });
     }

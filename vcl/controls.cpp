@@ -9,7 +9,11 @@
 
 namespace vcl {
 
-TControl::TControl(TWinControl* parent) : parent_(parent) {
+namespace {
+platform::NodeId nextAccessibleId = platform::kApplicationNode;
+}  // namespace
+
+TControl::TControl(TWinControl* parent) : parent_(parent), accessibleId_(++nextAccessibleId) {
     if (parent_) {
         parent_->insertChild(this);
         color_ = parent_->Color();

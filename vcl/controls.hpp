@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/accessibility.hpp"
 #include "vcl/graphics.hpp"
 #include "vcl/types.hpp"
 
@@ -26,6 +27,10 @@ public:
     int Tag = 0;
     // A control that only decorates lets the mouse through to what lies behind.
     bool MouseTransparent = false;
+    // What a screen reader is told of it beyond its kind.
+    TAccessibility Access;
+    // Names the control for screen readers; unique for the run.
+    platform::NodeId AccessibleId() const { return accessibleId_; }
 
     int Left() const { return bounds_.left; }
     int Top() const { return bounds_.top; }
@@ -90,6 +95,7 @@ protected:
 
 private:
     TWinControl* parent_;
+    platform::NodeId accessibleId_;
     Rect bounds_;
     bool visible_ = true;
     bool enabled_ = true;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
 #include "vcl/system.hpp"
 
@@ -89,6 +90,13 @@ TControl* TForm::FindComponent(const std::string& name) const {
     for (const auto& c : owned_)
         if (c->Name == name) return c.get();
     return nullptr;
+}
+
+std::vector<TControl*> TForm::Components() const {
+    std::vector<TControl*> all;
+    all.reserve(owned_.size());
+    for (const auto& c : owned_) all.push_back(c.get());
+    return all;
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -316,6 +324,8 @@ void TForm::Flush() {
     }
     if (showing_)
         for (const Rect& area : areas) os().present(window_, surface_, area);
+    // Whatever a reader is told of changes with what is drawn.
+    if (!areas.empty() && Application->Accessibility()) Application->Accessibility()->formRepainted(*this);
 }
 
 void TForm::HandleExpose(Rect area) {
@@ -414,8 +424,18 @@ void TForm::release(const platform::MouseEvent& event) {
 
 // ---- keys, focus, close
 
+// An access key (Alt and a letter) presses its control wherever the focus is,
+// so that it needs no place in the Tab cycle.
+bool TForm::pressAccessKey(const platform::KeyEvent& event) {
+    const unsigned held = event.modifiers & (platform::kAlt | platform::kCtrl);
+    if (event.key != platform::Key::Character || held != platform::kAlt) return false;
+    TControl* target = AccessKeyTarget(*this, event.character);
+    if (target) target->Click();
+    return target != nullptr;
+}
+
 void TForm::HandleKey(const platform::KeyEvent& event) {
-    if (KeyPreview(event)) return;
+    if (KeyPreview(event) || pressAccessKey(event)) return;
     const TShiftState shift{shiftBitsOf(event.modifiers)};
     Key key = event.key;
     if (OnKeyDown) OnKeyDown(this, key, shift);

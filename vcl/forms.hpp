@@ -41,6 +41,8 @@ public:
 
     // The owned control of that name, or null.
     TControl* FindComponent(const std::string& name) const;
+    // Every owned control, in the order they were made.
+    std::vector<TControl*> Components() const;
 
     std::string Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
@@ -123,6 +125,7 @@ protected:
     virtual bool KeyPreview(const platform::KeyEvent&) { return false; }
 
 private:
+    bool pressAccessKey(const platform::KeyEvent& event);
     TControl* hitTest(Point client);
     void updateHover(TControl* under);
     TShiftState shiftOf(const platform::MouseEvent& event, bool doublePress) const;

@@ -300,6 +300,15 @@ bool HeadlessPlatform::messageBox(WindowId owner, const std::string& text,
 
 void HeadlessPlatform::setNativeMessageBox(bool native) { nativeMessageBox_ = native; }
 
+void HeadlessPlatform::setAccessibilityListener(AccessibleEvents* events) { accessibleEvents_ = events; }
+AccessibleTree* HeadlessPlatform::accessibleTree() const { return accessibleTree_; }
+
+AccessibleEvents* HeadlessPlatform::startAccessibility(AccessibleTree& tree) {
+    if (!accessibleEvents_) return nullptr;
+    accessibleTree_ = &tree;
+    return accessibleEvents_;
+}
+
 const std::vector<HeadlessPlatform::MessageBoxCall>& HeadlessPlatform::messageBoxes() const {
     return messageBoxes_;
 }

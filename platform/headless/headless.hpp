@@ -77,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.hpp"
 #include "platform/freetype/text.hpp"
 #include "platform/platform.hpp"
 #include "resources/codec.hpp"
@@ -215,6 +216,13 @@ public:
     void setNativeMessageBox(bool native);
     const std::vector<MessageBoxCall>& messageBoxes() const;   // every call
 
+    // --- Test API: screen readers ---
+
+    // With a listener, startAccessibility hands it the tree's changes, as a
+    // backend that found a reader listening would; without one it declines.
+    void setAccessibilityListener(AccessibleEvents* events);
+    AccessibleTree* accessibleTree() const;   // the tree offered last, if taken
+
     // --- Test API: system colours ---
 
     // The classic scheme (0x00BBGGRR) for indices 0..30, e.g. 8 window text
@@ -281,6 +289,7 @@ public:
                                     std::array<std::uint32_t, 16>& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
+    AccessibleEvents* startAccessibility(AccessibleTree& tree) override;
     std::string executablePath() override;
     std::string lowerCase(const std::string& text) override;
 
@@ -367,6 +376,8 @@ private:
     std::deque<ColorAnswer> colorAnswers_;
     std::vector<ColorDialogCall> colorCalls_;
     bool nativeMessageBox_ = true;
+    AccessibleEvents* accessibleEvents_ = nullptr;
+    AccessibleTree* accessibleTree_ = nullptr;
     std::vector<MessageBoxCall> messageBoxes_;
 
     bool pictureOnRequest_ = false;

@@ -174,6 +174,9 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
     case WM_DPICHANGED:
         onDpiChanged(window, wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETOBJECT:
+        if (const std::optional<LRESULT> answer = onGetObject(window, wParam, lParam)) return *answer;
+        break;
     default:
         break;
     }

@@ -9,6 +9,8 @@
 // runs; WM_QUIT is remembered, since GetMessage reports it only once.
 #include "platform/win32/win32_platform.hpp"
 
+#include <objbase.h>
+
 #include <utility>
 
 #include "platform/win32/unicode.hpp"
@@ -47,6 +49,7 @@ void Win32Platform::placeApplicationWindow() {
 
 Win32Platform::~Win32Platform() {
     sink_ = nullptr;
+    accessibleTree_ = nullptr;   // gone with the application already
     for (const auto& [id, tick] : timers_) KillTimer(appWindow_, id);
     for (auto& [id, window] : windows_)
         if (window->hwnd) DestroyWindow(window->hwnd);
@@ -57,6 +60,7 @@ Win32Platform::~Win32Platform() {
     for (const auto& [spec, font] : fonts_) DeleteObject(font);
     UnregisterClassW(kWindowClass, instance_);
     UnregisterClassW(kApplicationClass, instance_);
+    if (comInitialised_) CoUninitialize();
 }
 
 bool Win32Platform::registerClasses() {

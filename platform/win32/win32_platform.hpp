@@ -27,10 +27,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/accessibility.hpp"
 #include "platform/platform.hpp"
 #include "platform/win32/gdi.hpp"
 
@@ -110,6 +112,7 @@ public:
                                     std::array<std::uint32_t, 16>& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
+    AccessibleEvents* startAccessibility(AccessibleTree& tree) override;
     std::string executablePath() override;
     std::string lowerCase(const std::string& text) override;
 
@@ -145,6 +148,9 @@ private:
     void onClose(Win32Window& window);
     void onCaptureChanged(Win32Window& window, HWND newOwner);
     void onDpiChanged(Win32Window& window, WPARAM dpis, const RECT& suggested);
+
+    // Screen readers (accessibility.cpp).
+    std::optional<LRESULT> onGetObject(Win32Window& window, WPARAM wParam, LPARAM lParam);
 
     // Screen (screen.cpp).
     Rect rectOfMonitor(HMONITOR monitor);
@@ -182,6 +188,10 @@ private:
 
     std::vector<std::pair<FontSpec, HFONT>> fonts_;
     DibBuffer textBuffer_;
+
+    AccessibleTree* accessibleTree_ = nullptr;
+    std::unique_ptr<AccessibleEvents> msaaEvents_;
+    bool comInitialised_ = false;
 };
 
 }  // namespace platform::win32

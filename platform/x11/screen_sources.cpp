@@ -111,19 +111,27 @@ Platform::ScreenReach X11Platform::screenReach() {
     return rootReadsOnlyOwnWindows_ ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
 }
 
-// The event loop's wait, with the screen source's descriptor when it has one
-// (a portal's answer arrives between reads). True when the X socket is readable.
-bool X11Platform::pollWithScreenSource(int timeoutMs) {
+// The event loop's wait, with the descriptors of the screen source (a
+// portal's answer arrives between reads) and of the screen readers' bus, when
+// there are. True when the X socket is readable.
+bool X11Platform::pollWithServices(int timeoutMs) {
     const int sourceFd = screenSource_ ? screenSource_->pollFd() : -1;
-    if (sourceFd < 0) return pollReadable(timeoutMs);
-    const int sourceTimeout = screenSource_->pollTimeoutMs();
-    if (sourceTimeout >= 0 && (timeoutMs < 0 || sourceTimeout < timeoutMs)) timeoutMs = sourceTimeout;
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {sourceFd, screenSource_->pollEvents(), 0}};
+    const int readersFd = accessibility_ ? accessibility_->pollFd() : -1;
+    if (sourceFd < 0 && readersFd < 0) return pollReadable(timeoutMs);
+    auto shorten = [&](int limit) {
+        if (limit >= 0 && (timeoutMs < 0 || limit < timeoutMs)) timeoutMs = limit;
+    };
+    if (sourceFd >= 0) shorten(screenSource_->pollTimeoutMs());
+    if (readersFd >= 0) shorten(accessibility_->pollTimeoutMs());
+    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
+                     {sourceFd, sourceFd >= 0 ? screenSource_->pollEvents() : short{0}, 0},
+                     {readersFd, readersFd >= 0 ? accessibility_->pollEvents() : short{0}, 0}};
     int ready = 0;
     do {
-        ready = poll(fds, 2, timeoutMs);
+        ready = poll(fds, 3, timeoutMs);   // negative descriptors are skipped
     } while (ready < 0 && errno == EINTR);
-    if (fds[1].revents != 0 || ready == 0) screenSource_->onPollReady();
+    if (sourceFd >= 0 && (fds[1].revents != 0 || ready == 0)) screenSource_->onPollReady();
+    if (readersFd >= 0 && (fds[2].revents != 0 || ready == 0)) accessibility_->onPollReady();
     return ready > 0 && fds[0].revents != 0;
 }
 

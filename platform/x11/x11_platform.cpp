@@ -214,7 +214,7 @@ bool X11Platform::waitForEventOrTimer() {
         flushedBefore_ = NextRequest(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
-    return pollWithScreenSource(timeoutMs);
+    return pollWithServices(timeoutMs);
 }
 
 bool X11Platform::waitReadable(int timeoutMs) {

@@ -21,6 +21,7 @@
 
 #include "platform/freetype/text.hpp"
 #include "platform/platform.hpp"
+#include "platform/atspi/module.hpp"
 #include "platform/screen_source/screen_source.hpp"
 #include "platform/x11/atoms.hpp"
 #include "platform/x11/pixels.hpp"
@@ -118,6 +119,7 @@ public:
                                     std::array<std::uint32_t, 16>& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
+    AccessibleEvents* startAccessibility(AccessibleTree& tree) override;
     std::string executablePath() override;
     std::string lowerCase(const std::string& text) override;
 
@@ -197,7 +199,7 @@ private:
     std::unique_ptr<ScreenSource> openSessionSource(const char* kind, std::string& whyNot);
     bool isXwayland();
     bool hasXwaylandOutput();
-    bool pollWithScreenSource(int timeoutMs);
+    bool pollWithServices(int timeoutMs);
 
     // Clipboard (clipboard.cpp).
     Time serverTime(Window xid);
@@ -248,6 +250,8 @@ private:
 
     SessionModule sessionModule_;                   // before the source: it outlives it
     std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
+    SessionModule accessibilityModule_;             // likewise, for the service
+    std::unique_ptr<AccessibilityService> accessibility_;   // while a reader's bus answers
     bool rootReadsOnlyOwnWindows_ = false;         // the root of an Xwayland is read
 
     std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need

@@ -12,7 +12,7 @@ exe=$work/i686/bin/Tintara.exe
 
 check_match "PE32 GUI for Intel 80386" '^PE32 executable \(GUI\) Intel 80386' "$(file -b "$exe")"
 
-system_dlls=" kernel32.dll user32.dll gdi32.dll comdlg32.dll msvcrt.dll advapi32.dll shell32.dll "
+system_dlls=" kernel32.dll user32.dll gdi32.dll comdlg32.dll msvcrt.dll advapi32.dll shell32.dll oleacc.dll ole32.dll oleaut32.dll "
 imports=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
 foreign=""
 for dll in $imports; do

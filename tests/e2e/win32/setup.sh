@@ -1,7 +1,8 @@
 # Fixture of the Win32 tests: cross-builds the program with the test programs
-# (the probe, the inspector) for x86_64, run under wine64, and the program for
-# i686, the release architecture, only inspected, with its zip; and creates a
-# Wine prefix for the tests to copy, since creating one takes seconds.
+# (the probe, the inspector, the screen reader's client) for x86_64, run under
+# wine64, and the program for i686, the release architecture, only inspected,
+# with its zip; and creates a Wine prefix for the tests to copy, since creating
+# one takes seconds.
 #
 #   setup.sh REPOSITORY WORK
 set -euo pipefail

@@ -1,0 +1,235 @@
+// What a screen reader is told of the main window: every control's role,
+// name, value and states; the lower area not showing while collapsed; the
+// reader's requests (set a value, press, focus) acting as a user's input does;
+// and one event per change, none while nothing changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fixture.hpp"
+#include "vcl/accessible.hpp"
+
+namespace tintara::testing {
+namespace {
+
+using platform::AccessibleNode;
+using platform::NodeId;
+using platform::Role;
+using enum platform::AccessibleState;
+
+// Every event, as text, for comparing against what a change should tell.
+class Recorder : public platform::AccessibleEvents {
+public:
+    std::vector<std::string> events;
+    void focused(NodeId node) override { add("focus", node); }
+    void valueChanged(NodeId node) override { add("value", node); }
+    void nameChanged(NodeId node) override { add("name", node); }
+    void stateChanged(NodeId node, platform::AccessibleState state, bool set) override {
+        add((set ? "+state " : "-state ") + std::to_string(state), node);
+    }
+    void windowActivated(NodeId node, bool active) override { add(active ? "activate" : "deactivate", node); }
+    bool has(const std::string& what, const vcl::TControl* c) const {
+        return std::find(events.begin(), events.end(), what + " " + std::to_string(c->AccessibleId())) != events.end();
+    }
+
+private:
+    void add(const std::string& what, NodeId node) { events.push_back(what + " " + std::to_string(node)); }
+};
+
+class AccessibilityTest : public PickerTest {
+protected:
+    AccessibilityTest() {
+        os.setAccessibilityListener(&events);
+        app.StartAccessibility();
+        tree = os.accessibleTree();
+    }
+    AccessibleNode node(const char* name) const { return vcl::Describe(*window->FindComponent(name)); }
+    // The reader's requests run from the event loop, as they do in the program.
+    void runRequests() { app.Accessibility()->runPending(); app.FlushAll(); }
+    void expand() { clickOn(window->BTN); }
+
+    Recorder events;
+    platform::AccessibleTree* tree = nullptr;
+};
+
+struct Row {
+    const char* control;
+    Role role;
+    const char* name;
+    const char* value;
+    unsigned states;   // of focusable, read-only, pressed
+};
+
+constexpr unsigned kChecked = kStateFocusable | kStateReadOnly | kStatePressed;
+
+TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
+    expand();
+    const Row rows[] = {
+        {"BTN", Role::PushButton, "Verkleinern", "", 0},
+        {"CUR_IMG", Role::Image, "Pipette", "", 0},
+        {"IMG1", Role::ToggleButton, "Immer im Vordergrund (Alt+V)", "", kStatePressed},
+        {"Image1", Role::ImageButton, "Farben tauschen", "", 0},
+        {"C2", Role::Panel, "Zweite Farbe", "#000000", 0},
+        {"C1", Role::PushButton, "Aktuelle Farbe", "#FF00FF", 0},
+        {"RSB", Role::Slider, "Rot", "255", kStateFocusable},
+        {"GSB", Role::Slider, "Grün", "0", kStateFocusable},
+        {"BSB", Role::Slider, "Blau", "255", kStateFocusable},
+        {"IMG", Role::Image, "Lupe", "", 0},
+        {"COLSET", Role::Image, "Palette", "", 0},
+        {"SpeedButton1", Role::PushButton, "HTML kopieren (Alt+H): #FF00FF", "", 0},
+        {"SpeedButton2", Role::PushButton, "HEX kopieren (Alt+X): FF00FF", "", 0},
+        {"HHEX", Role::ReadOnlyText, "HTML", "#FF00FF", kStateFocusable | kStateReadOnly},
+        {"HEX", Role::ReadOnlyText, "HEX", "FF00FF", kStateFocusable | kStateReadOnly},
+        {"R", Role::ReadOnlyText, "RGB Rot", "255", kStateFocusable | kStateReadOnly},
+        {"G", Role::ReadOnlyText, "RGB Grün", "0", kStateFocusable | kStateReadOnly},
+        {"B", Role::ReadOnlyText, "RGB Blau", "255", kStateFocusable | kStateReadOnly},
+        {"Panel2", Role::PushButton, "Gespeicherte Farbe 1", "#000000", 0},
+        {"Panel7", Role::PushButton, "Gespeicherte Farbe 6", "#000000", 0},
+    };
+    window->C1->SetColor(colour::compose(255, 0, 255));
+    window->COLORINIT();
+    std::vector<std::string> seen;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.control);
+        const AccessibleNode n = node(row.control);
+        EXPECT_EQ(n.role, row.role);
+        EXPECT_EQ(n.name, row.name);
+        EXPECT_EQ(n.value, row.value);
+        EXPECT_EQ(n.states & kChecked, row.states);
+        EXPECT_TRUE(n.states & kStateShowing);
+        EXPECT_EQ(n.parent, window->AccessibleId());
+        const platform::Rect inside = vcl::ScreenBounds(*window);
+        EXPECT_EQ(n.screen.intersection(inside), n.screen) << "within the window";
+        seen.push_back(row.control);
+    }
+    // Nothing else is exposed: labels, bevels, the gauge and the pin only decorate.
+    for (const NodeId id : tree->children(window->AccessibleId())) {
+        const auto n = tree->describe(id);
+        ASSERT_TRUE(n);
+        const auto named = std::find_if(rows, std::end(rows), [&](const Row& r) { return node(r.control).id == id; });
+        EXPECT_TRUE(named != std::end(rows) || n->name.starts_with("Gespeicherte Farbe")) << n->name;
+    }
+    const AccessibleNode red = node("RSB");
+    ASSERT_TRUE(red.range);
+    EXPECT_EQ(std::tie(red.range->minimum, red.range->maximum, red.range->step), std::make_tuple(0.0, 255.0, 1.0));
+}
+
+TEST_F(AccessibilityTest, TheWindowIsTheApplicationsOnlyChildAndIsActive) {
+    const auto ids = tree->children(platform::kApplicationNode);
+    ASSERT_EQ(ids.size(), 1u);
+    const auto w = tree->describe(ids[0]);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->role, Role::Window);
+    EXPECT_EQ(w->name, window->Caption());
+    EXPECT_TRUE(w->states & kStateActive);
+    EXPECT_EQ(w->screen, vcl::ScreenBounds(*window));
+}
+
+TEST_F(AccessibilityTest, CollapsingHidesTheLowerAreaFromReaders) {
+    const char* lower[] = {"HHEX", "HEX", "R", "G", "B", "SpeedButton1", "SpeedButton2", "Panel2"};
+    auto showing = [&](const char* name) { return (node(name).states & kStateShowing) != 0; };
+    for (const char* name : lower) EXPECT_FALSE(showing(name)) << name;
+    EXPECT_TRUE(showing("RSB"));
+    EXPECT_EQ(node("BTN").name, "Erweitern");
+    expand();
+    for (const char* name : lower) EXPECT_TRUE(showing(name)) << name;
+    EXPECT_TRUE(events.has("+state " + std::to_string(kStateShowing), window->HHEX));
+    EXPECT_TRUE(events.has("name", window->BTN));
+    expand();
+    for (const char* name : lower) EXPECT_FALSE(showing(name)) << name;
+    EXPECT_TRUE(events.has("-state " + std::to_string(kStateShowing), window->HHEX));
+}
+
+TEST_F(AccessibilityTest, SettingTheRedSliderChangesTheColourAndTellsEveryView) {
+    EXPECT_TRUE(tree->setValue(window->RSB->AccessibleId(), 128));
+    runRequests();
+    EXPECT_EQ(window->RSB->Position(), 128);
+    expectShows("128", "255", "255", "#80FFFF", "80FFFF");
+    for (const vcl::TControl* c : {static_cast<vcl::TControl*>(window->RSB), static_cast<vcl::TControl*>(window->C1),
+                                   static_cast<vcl::TControl*>(window->R), static_cast<vcl::TControl*>(window->HHEX)})
+        EXPECT_TRUE(events.has("value", c));
+    EXPECT_TRUE(events.has("name", window->SpeedButton1));
+    EXPECT_TRUE(events.has("name", window->SpeedButton2));
+    EXPECT_FALSE(events.has("value", window->GSB));
+}
+
+TEST_F(AccessibilityTest, OutOfRangeAndForeignRequestsAreRefusedOrClamped) {
+    EXPECT_FALSE(tree->setValue(window->HHEX->AccessibleId(), 1));
+    EXPECT_FALSE(tree->setValue(987654, 1));
+    EXPECT_FALSE(tree->doAction(window->RSB->AccessibleId(), 0));
+    EXPECT_FALSE(tree->doAction(window->SpeedButton1->AccessibleId(), 1));
+    EXPECT_FALSE(tree->doAction(window->SpeedButton1->AccessibleId(), -1));
+    EXPECT_FALSE(tree->setValue(window->RSB->AccessibleId(), std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(tree->setValue(window->GSB->AccessibleId(), 9000));
+    runRequests();
+    EXPECT_EQ(window->GSB->Position(), 255);
+}
+
+TEST_F(AccessibilityTest, PressingTheCopyButtonsAndTheToggleActsAsAClick) {
+    EXPECT_TRUE(tree->doAction(window->SpeedButton1->AccessibleId(), 0));
+    runRequests();
+    EXPECT_EQ(os.clipboardText(), "#FFFFFF");
+    EXPECT_TRUE(node("IMG1").states & kStatePressed);
+    EXPECT_TRUE(tree->doAction(window->IMG1->AccessibleId(), 0));
+    runRequests();
+    EXPECT_FALSE(node("IMG1").states & kStatePressed);
+    EXPECT_FALSE(mainWindow().topmost);
+    EXPECT_TRUE(events.has("-state " + std::to_string(kStatePressed), window->IMG1));
+}
+
+TEST_F(AccessibilityTest, ASlotStoresOnPressAndGivesItsColourBackOnItsSecondAction) {
+    const NodeId slot = window->FindComponent("Panel3")->AccessibleId();
+    ASSERT_EQ(node("Panel3").actions.size(), 2u);
+    EXPECT_TRUE(tree->doAction(slot, 0));
+    runRequests();
+    EXPECT_EQ(node("Panel3").value, "#FFFFFF");
+    EXPECT_TRUE(tree->setValue(window->BSB->AccessibleId(), 0));
+    runRequests();
+    EXPECT_EQ(node("C1").value, "#FFFF00");
+    EXPECT_TRUE(tree->doAction(slot, 1));
+    runRequests();
+    EXPECT_EQ(node("C1").value, "#FFFFFF");
+    expectShows("255", "255", "255", "#FFFFFF", "FFFFFF");
+}
+
+TEST_F(AccessibilityTest, FocusFollowsTheTabKeyAndAReaderCanMoveIt) {
+    os.key(platform::Key::Tab);
+    const vcl::TWinControl* first = window->ActiveControl();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(events.has("focus", first));
+    EXPECT_TRUE(node(first->Name.c_str()).states & kStateFocused);
+    EXPECT_TRUE(tree->grabFocus(window->BSB->AccessibleId()));
+    EXPECT_FALSE(tree->grabFocus(window->C1->AccessibleId()));
+    runRequests();
+    EXPECT_EQ(window->ActiveControl(), window->BSB);
+    EXPECT_TRUE(events.has("focus", window->BSB));
+    EXPECT_TRUE(events.has("-state " + std::to_string(kStateFocused), first));
+}
+
+TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChanges) {
+    std::fill(os.desktop().pixels.begin(), os.desktop().pixels.end(), 0x123456u);
+    os.moveMouse(centreOf(window->CUR_IMG));
+    os.press(platform::MouseButton::Left);
+    os.moveMouse({900, 900});
+    os.advance(100);
+    EXPECT_TRUE(events.has("value", window->C1));
+    EXPECT_TRUE(events.has("name", window->SpeedButton1));
+    events.events.clear();
+    os.advance(500);
+    EXPECT_TRUE(events.events.empty()) << events.events.front();
+    os.release(platform::MouseButton::Left);
+}
+
+TEST_F(AccessibilityTest, AReaderFindsTheControlAtAPoint) {
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->GSB)), window->GSB->AccessibleId());
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->IMG1)), window->IMG1->AccessibleId());
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->FindComponent("Label5"))), window->AccessibleId());
+    EXPECT_FALSE(tree->nodeAt(window->AccessibleId(), {-50, -50}));
+}
+
+}  // namespace
+}  // namespace tintara::testing

@@ -1,0 +1,200 @@
+"""A screen reader's queries of the running picker, through pyatspi as Orca
+makes them: the tree with every control's role, name, value, states and
+bounds; the red slider set through Value and its effect read back through
+the texts and a copy button pressed through Action (the clipboard read with
+xclip); focus followed while Tab moves it; and the value and name events of
+a colour change by a slider and by the eyedropper.
+
+Usage: reader.py PID WINDOW   (the program's process and X window)
+Prints one line per check, as the shell checks do; exits 1 if any failed."""
+
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+WAIT = 30  # seconds: generous, for a loaded machine running sanitizer builds
+failed = 0
+events = []
+
+
+def check(name, passed, detail=""):
+    global failed
+    print(("ok   " if passed else "FAIL ") + name + ("" if passed else ": " + detail), flush=True)
+    failed += 0 if passed else 1
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(condition, seconds=WAIT):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        try:
+            if condition():
+                return True
+        except Exception:
+            pass
+        time.sleep(0.05)  # the polling interval
+    return False
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def states(node):
+    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+
+def by_name(window, name, exact=True):
+    """The child of that name, or else the first whose name starts with it."""
+    for child in window:
+        if child.name == name or (not exact and child.name.startswith(name)):
+            return child
+    raise KeyError(name)
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def run(*command):
+    return subprocess.run(command, capture_output=True, text=True, timeout=WAIT).stdout.strip()
+
+
+def on_event(event):
+    events.append((event.type, event.source.name if event.source else "", event.any_data))
+
+
+def main(pid, xwindow):
+    app = None
+    wait_for(lambda: application(pid) is not None)
+    app = application(pid)
+    check("the program registers with the accessibility bus", app is not None)
+    if app is None:
+        return
+    check("the application has one window", app.childCount == 1, str(app.childCount))
+    window = app[0]
+    check("the window is a frame named by its caption",
+          window.getRoleName() == "frame" and window.name.startswith("Morvane Tintara"), window.name)
+    wx, wy, ww, wh = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    geometry = run("xwininfo", "-id", xwindow)
+    absolute = [int(line.split()[-1]) for line in geometry.splitlines()
+                if "Absolute upper-left" in line]
+    check("the window's bounds are the client area on the screen", absolute == [wx, wy] and (ww, wh) == (344, 127),
+          f"{(wx, wy, ww, wh)} against {absolute}")
+
+    expected = {
+        "Erweitern": ("push button", None),
+        "Pipette": ("image", None),
+        "Immer im Vordergrund (Alt+V)": ("toggle button", None),
+        "Farben tauschen": ("push button", None),
+        "Aktuelle Farbe": ("push button", None),
+        "Zweite Farbe": ("panel", None),
+        "Rot": ("slider", 255.0),
+        "Grün": ("slider", 255.0),
+        "Blau": ("slider", 255.0),
+        "Lupe": ("image", None),
+        "Palette": ("image", None),
+        "HTML kopieren (Alt+H): #FFFFFF": ("push button", None),
+        "HEX kopieren (Alt+X): FFFFFF": ("push button", None),
+        "HTML": ("entry", "#FFFFFF"),
+        "HEX": ("entry", "FFFFFF"),
+        "RGB Rot": ("entry", "255"),
+        "RGB Grün": ("entry", "255"),
+        "RGB Blau": ("entry", "255"),
+    }
+    expected.update({f"Gespeicherte Farbe {i}": ("push button", None) for i in range(1, 7)})
+    seen = {}
+    for child in window:
+        role = child.getRoleName()
+        value = None
+        if role == "slider":
+            value = child.queryValue().currentValue
+        elif role == "entry":
+            value = text_of(child)
+        x, y, w, h = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        inside = wx <= x and wy <= y and x + w <= wx + ww and y + h <= wy + 247
+        seen[child.name] = (role, value)
+        check(f"{child.name}: lies within the window", inside and w > 0 and h > 0, str((x, y, w, h)))
+    check("every control is listed with its role and value", seen == expected,
+          str(set(seen.items()) ^ set(expected.items())))
+
+    red = by_name(window, "Rot")
+    value = red.queryValue()
+    check("the red slider's range is 0..255 by 1",
+          (value.minimumValue, value.maximumValue, value.minimumIncrement) == (0, 255, 1))
+    check("sliders are focusable, the edits read-only",
+          "focusable" in states(red) and "read only" in states(by_name(window, "HTML")))
+    check("the collapsed window's edits are not showing", "showing" not in states(by_name(window, "HTML")))
+    check("the stay-on-top toggle is pressed", "pressed" in states(by_name(window, "Immer", exact=False)))
+
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-value",
+                                           "object:property-change:accessible-name", "focus:",
+                                           "object:state-changed:focused", "object:state-changed:showing")
+    pump()
+
+    value.currentValue = 128
+    html = by_name(window, "HTML")
+    check("setting the red slider changes the HTML text", wait_for(lambda: text_of(html) == "#80FFFF"), text_of(html))
+    check("and the RGB text", text_of(by_name(window, "RGB Rot")) == "128")
+    check("the slider reports its value change",
+          wait_for(lambda: any(t.endswith("accessible-value") and n == "Rot" for t, n, _ in events)))
+    check("the swatch reports its new colour",
+          any(t.endswith("accessible-value") and n == "Aktuelle Farbe" for t, n, _ in events))
+    check("the copy button's new name is announced",
+          wait_for(lambda: any(t.endswith("accessible-name") and d == "HTML kopieren (Alt+H): #80FFFF"
+                               for t, _, d in events)))
+
+    copy = by_name(window, "HTML kopieren", exact=False)
+    action = copy.queryAction()
+    check("the copy button's action has its access key", action.getKeyBinding(0) == "<Alt>h", action.getKeyBinding(0))
+    check("and is said as pressing", (action.getName(0), action.getLocalizedName(0)) == ("press", "Drücken"))
+    action.doAction(0)
+    check("pressing it through Action copies the colour",
+          wait_for(lambda: run("xclip", "-o", "-selection", "clipboard") == "#80FFFF"))
+
+    by_name(window, "Erweitern").queryAction().doAction(0)
+    check("expanding shows the edits", wait_for(lambda: "showing" in states(html)))
+    check("and announces it", wait_for(lambda: any(t.endswith("showing") and n == "HTML" for t, n, _ in events)))
+
+    focused = []
+    for _ in range(3):
+        before = len(events)
+        run("xdotool", "key", "--window", xwindow, "Tab")
+        arrived = wait_for(lambda: any(t.startswith("focus") for t, _, _ in events[before:]))
+        name = next((n for t, n, _ in events[before:] if t.startswith("focus")), "")
+        focused.append(name)
+        check(f"Tab moves the focus, which is announced ({name})", arrived)
+    check("the focus moves through different controls", len(set(focused)) == 3, str(focused))
+
+    pipette = by_name(window, "Pipette")
+    px, py, pw, ph = pipette.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    palette = by_name(window, "Palette")
+    qx, qy, qw, qh = palette.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    del events[:]
+    run("xdotool", "mousemove", str(px + pw // 2), str(py + ph // 2), "mousedown", "1")
+    try:
+        run("xdotool", "mousemove", str(qx + 10), str(qy + qh // 2))
+        check("the eyedropper's colour change is announced",
+              wait_for(lambda: any(t.endswith("accessible-value") and n == "Aktuelle Farbe" for t, n, _ in events)))
+        check("with the copy button's new name",
+              wait_for(lambda: any(t.endswith("accessible-name") and n.startswith("HTML kopieren") for t, n, _ in events)))
+    finally:
+        run("xdotool", "mouseup", "1")
+
+
+if __name__ == "__main__":
+    main(int(sys.argv[1]), sys.argv[2])
+    sys.exit(1 if failed else 0)

@@ -1,0 +1,266 @@
+// A screen reader's MSAA queries of the running picker, out of its process:
+// AccessibleObjectFromWindow on the main window's client area, every child's
+// name, role, value, state and location; the red slider set through
+// put_accValue and read back through the HTML text; the copy button pressed
+// through accDoDefaultAction (the clipboard read back); hit-testing; focus
+// moved through accSelect; and the WinEvents of these changes, received by an
+// out-of-context SetWinEventHook. One line per check; exit status 1 if any failed.
+#include <windows.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kWaitMs = 30000;   // generous, for a loaded machine running Wine
+int failures = 0;
+
+void check(const char* name, bool passed, const std::string& detail = {}) {
+    std::printf("%s %s%s%s\n", passed ? "ok  " : "FAIL", name, passed ? "" : ": ", passed ? "" : detail.c_str());
+    std::fflush(stdout);
+    if (!passed) ++failures;
+}
+
+std::string utf8Of(BSTR text) {
+    if (!text) return {};
+    const int length = SysStringLen(text);
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
+    SysFreeString(text);
+    return out;
+}
+
+VARIANT child(LONG id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+struct Found {
+    HWND hwnd = nullptr;
+};
+
+BOOL CALLBACK findMain(HWND hwnd, LPARAM result) {
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    if (IsWindowVisible(hwnd) && std::wstring(title).rfind(L"Morvane Tintara", 0) == 0) {
+        reinterpret_cast<Found*>(result)->hwnd = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::vector<std::pair<DWORD, LONG>> events;
+
+void CALLBACK onEvent(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG childId, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) events.emplace_back(event, childId);
+}
+
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+template <class Condition>
+bool waitFor(Condition condition) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitMs) {
+        pump();
+        if (condition()) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+bool received(DWORD event, LONG id) {
+    for (const auto& [e, c] : events)
+        if (e == event && c == id) return true;
+    return false;
+}
+
+std::string clipboardText() {
+    if (!OpenClipboard(nullptr)) return {};
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_TEXT))
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    return text;
+}
+
+struct Control {
+    LONG id;
+    std::string name;
+    LONG role;
+    std::string value;
+    LONG state;
+    RECT place;
+};
+
+std::vector<Control> readTree(IAccessible* window) {
+    std::vector<Control> controls;
+    LONG count = 0;
+    window->get_accChildCount(&count);
+    for (LONG id = 1; id <= count; ++id) {
+        Control c{id, {}, 0, {}, 0, {}};
+        BSTR text = nullptr;
+        if (window->get_accName(child(id), &text) == S_OK) c.name = utf8Of(text);
+        text = nullptr;
+        if (window->get_accValue(child(id), &text) == S_OK) c.value = utf8Of(text);
+        VARIANT v;
+        VariantInit(&v);
+        if (window->get_accRole(child(id), &v) == S_OK) c.role = v.lVal;
+        if (window->get_accState(child(id), &v) == S_OK) c.state = v.lVal;
+        LONG x = 0, y = 0, w = 0, h = 0;
+        window->accLocation(&x, &y, &w, &h, child(id));
+        c.place = {x, y, x + w, y + h};
+        controls.push_back(c);
+    }
+    return controls;
+}
+
+const Control* named(const std::vector<Control>& controls, const std::string& prefix) {
+    for (const Control& c : controls)
+        if (c.name == prefix || c.name.rfind(prefix + " (", 0) == 0) return &c;
+    return nullptr;
+}
+
+std::string valueOf(IAccessible* window, LONG id) {
+    BSTR text = nullptr;
+    return window->get_accValue(child(id), &text) == S_OK ? utf8Of(text) : std::string();
+}
+
+void readWindow(HWND hwnd) {
+    IAccessible* window = nullptr;
+    const HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&window));
+    char code[16];   // the HRESULT, for a failure
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    check("the client area answers with an IAccessible", SUCCEEDED(hr) && window, code);
+    if (!window) return;
+
+    const std::vector<Control> controls = readTree(window);
+    const std::map<std::string, std::pair<LONG, std::string>> expected = {
+        {"Erweitern", {ROLE_SYSTEM_PUSHBUTTON, ""}},
+        {"Pipette", {ROLE_SYSTEM_GRAPHIC, ""}},
+        {"Immer im Vordergrund (Alt+V)", {ROLE_SYSTEM_PUSHBUTTON, ""}},
+        {"Farben tauschen", {ROLE_SYSTEM_PUSHBUTTON, ""}},
+        {"Aktuelle Farbe", {ROLE_SYSTEM_PUSHBUTTON, "#FFFFFF"}},
+        {"Zweite Farbe", {ROLE_SYSTEM_PANE, "#000000"}},
+        {"Rot", {ROLE_SYSTEM_SLIDER, "255"}},
+        {"Grün", {ROLE_SYSTEM_SLIDER, "255"}},
+        {"Blau", {ROLE_SYSTEM_SLIDER, "255"}},
+        {"Lupe", {ROLE_SYSTEM_GRAPHIC, ""}},
+        {"Palette", {ROLE_SYSTEM_GRAPHIC, ""}},
+        {"HTML kopieren (Alt+H): #FFFFFF", {ROLE_SYSTEM_PUSHBUTTON, ""}},
+        {"HEX kopieren (Alt+X): FFFFFF", {ROLE_SYSTEM_PUSHBUTTON, ""}},
+        {"HTML", {ROLE_SYSTEM_TEXT, "#FFFFFF"}},
+        {"HEX", {ROLE_SYSTEM_TEXT, "FFFFFF"}},
+        {"RGB Rot", {ROLE_SYSTEM_TEXT, "255"}},
+        {"RGB Grün", {ROLE_SYSTEM_TEXT, "255"}},
+        {"RGB Blau", {ROLE_SYSTEM_TEXT, "255"}},
+        {"Gespeicherte Farbe 1", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+        {"Gespeicherte Farbe 2", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+        {"Gespeicherte Farbe 3", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+        {"Gespeicherte Farbe 4", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+        {"Gespeicherte Farbe 5", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+        {"Gespeicherte Farbe 6", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+    };
+    std::map<std::string, std::pair<LONG, std::string>> seen;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT expanded{origin.x, origin.y, origin.x + 344, origin.y + 247};
+    bool inside = true;
+    std::string outside;
+    for (const Control& c : controls) {
+        seen[c.name] = {c.role, c.value};
+        RECT both{};
+        if (!IntersectRect(&both, &c.place, &expanded) || !EqualRect(&both, &c.place)) {
+            inside = false;
+            outside += c.name + " ";
+        }
+    }
+    check("every control is named, with its role and value", seen == expected);
+    check("every control lies within the window", inside, outside);
+
+    const Control* red = named(controls, "Rot");
+    const Control* green = named(controls, "Grün");
+    const Control* blue = named(controls, "Blau");
+    const Control* html = named(controls, "HTML");
+    const Control* copy = named(controls, "HTML kopieren");
+    const Control* toggle = named(controls, "Immer im Vordergrund");
+    if (!red || !green || !blue || !html || !copy || !toggle) return;
+    check("sliders are focusable", red->state & STATE_SYSTEM_FOCUSABLE);
+    check("the edits are read-only and, collapsed, off screen",
+          (html->state & STATE_SYSTEM_READONLY) && (html->state & STATE_SYSTEM_OFFSCREEN));
+    check("the stay-on-top toggle is pressed", toggle->state & STATE_SYSTEM_PRESSED);
+    BSTR shortcut = nullptr;
+    window->get_accKeyboardShortcut(child(copy->id), &shortcut);
+    const std::string keys = utf8Of(shortcut);
+    check("the copy button tells its access key", keys == "Alt+H", keys);
+
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, onEvent, process,
+                                               0, WINEVENT_OUTOFCONTEXT);
+    check("a WinEvent hook is set", hook != nullptr);
+
+    BSTR wanted = SysAllocString(L"128");
+    check("the red slider takes a value", window->put_accValue(child(red->id), wanted) == S_OK);
+    SysFreeString(wanted);
+    check("which the HTML text shows", waitFor([&] { return valueOf(window, html->id) == "#80FFFF"; }),
+          valueOf(window, html->id));
+    check("the slider's value change is raised", waitFor([&] { return received(EVENT_OBJECT_VALUECHANGE, red->id); }));
+    check("the copy button's name change is raised",
+          waitFor([&] { return received(EVENT_OBJECT_NAMECHANGE, copy->id); }));
+
+    check("the copy button is pressed by its default action", window->accDoDefaultAction(child(copy->id)) == S_OK);
+    check("which copies the colour", waitFor([] { return clipboardText() == "#80FFFF"; }), clipboardText());
+
+    const LONG gx = (green->place.left + green->place.right) / 2, gy = (green->place.top + green->place.bottom) / 2;
+    VARIANT hit;
+    VariantInit(&hit);
+    window->accHitTest(gx, gy, &hit);
+    check("hit-testing finds the green slider", hit.vt == VT_I4 && hit.lVal == green->id);
+
+    check("the focus moves to the blue slider", window->accSelect(SELFLAG_TAKEFOCUS, child(blue->id)) == S_OK);
+    check("and is raised", waitFor([&] { return received(EVENT_OBJECT_FOCUS, blue->id); }));
+    VARIANT focus;
+    VariantInit(&focus);
+    window->get_accFocus(&focus);
+    check("and read back", focus.vt == VT_I4 && focus.lVal == blue->id);
+
+    check("pressing the toggle switches stay-on-top off", window->accDoDefaultAction(child(toggle->id)) == S_OK);
+    check("and its state change is raised", waitFor([&] { return received(EVENT_OBJECT_STATECHANGE, toggle->id); }));
+    VARIANT state;
+    VariantInit(&state);
+    window->get_accState(child(toggle->id), &state);
+    check("it is no longer pressed", !(state.lVal & STATE_SYSTEM_PRESSED));
+
+    if (hook) UnhookWinEvent(hook);
+    window->Release();
+}
+
+}   // namespace
+
+int main() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Found found;
+    waitFor([&] {
+        EnumWindows(findMain, reinterpret_cast<LPARAM>(&found));
+        return found.hwnd != nullptr;
+    });
+    check("the main window is found", found.hwnd != nullptr);
+    if (found.hwnd) readWindow(found.hwnd);
+    CoUninitialize();
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,31 @@
+// How a control presents itself to a screen reader, beyond what its kind says:
+// set by whoever builds the control (the main window from its layout data, the
+// built-in dialogs in code). A control with neither a role of its own nor one
+// from its kind (sliders, edits, buttons, forms) is not shown to readers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/accessibility.hpp"
+
+namespace vcl {
+
+struct TAccessibility {
+    std::optional<platform::Role> Role = {};   // unset: the kind's own, if any
+    std::string Name = {};                // unset: the caption
+    // The control whose text completes the name ("HTML kopieren: #FF8000").
+    std::string NameCompletedBy = {};
+    // Names that follow the caption, where the caption is a symbol ("<<").
+    std::vector<std::pair<std::string, std::string>> NameByCaption = {};
+    // With Alt, this lower-case letter presses the control; the name says so.
+    char AccessKey = 0;
+    // Pressed while the panel it lies on looks pressed (a lowered outer bevel).
+    bool PressedWithParent = false;
+    // A right press takes the control's colour back, a second action of its own.
+    bool RightPressAction = false;
+};
+
+}  // namespace vcl

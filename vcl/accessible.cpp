@@ -1,0 +1,317 @@
+// Descriptions of the controls for screen readers, and the tree a backend
+// publishes. Roles come from a control's kind unless its builder gave one;
+// values are what a sighted user reads off the control: a slider's position,
+// an edit's text, a colour panel's colour as #RRGGBB. Requests of a reader
+// (set a value, press, focus) are queued and run from the event loop under the
+// event guard, because a press may open a modal box, whose nested loop must
+// not run inside the backend's answer to the request.
+#include "vcl/accessible.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <utility>
+
+#include "vcl/application.hpp"
+#include "vcl/stdctrls.hpp"
+
+namespace vcl {
+
+namespace {
+
+using platform::AccessibleNode;
+using platform::NodeId;
+using platform::Role;
+
+constexpr const char* kPressAction = "press";
+constexpr const char* kPressSpoken = "Drücken";
+constexpr const char* kTakeBackAction = "take back";
+constexpr const char* kTakeBackSpoken = "Zurückholen";
+
+std::optional<Role> roleOfKind(const TControl& c) {
+    if (dynamic_cast<const TForm*>(&c)) return Role::Window;
+    if (dynamic_cast<const TScrollBar*>(&c)) return Role::Slider;
+    if (dynamic_cast<const TEdit*>(&c)) return Role::ReadOnlyText;
+    if (dynamic_cast<const TSpeedButton*>(&c)) return Role::PushButton;
+    return std::nullopt;
+}
+
+Role roleOf(const TControl& c) { return c.Access.Role ? *c.Access.Role : roleOfKind(c).value_or(Role::Panel); }
+
+std::string captionOf(const TControl& c) {
+    if (const auto* form = dynamic_cast<const TForm*>(&c)) return form->Caption();
+    if (const auto* button = dynamic_cast<const TSpeedButton*>(&c)) return button->Caption();
+    if (const auto* label = dynamic_cast<const TLabel*>(&c)) return label->Caption;
+    return {};
+}
+
+std::string textOf(const TControl* c) {
+    if (const auto* edit = dynamic_cast<const TEdit*>(c)) return edit->Text();
+    if (const auto* label = dynamic_cast<const TLabel*>(c)) return label->Caption;
+    return {};
+}
+
+std::string nameOf(const TControl& c) {
+    const TAccessibility& a = c.Access;
+    std::string name = a.Name;
+    const std::string caption = captionOf(c);
+    for (const auto& [shown, spoken] : a.NameByCaption)
+        if (shown == caption) name = spoken;
+    if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
+    if (a.AccessKey) {
+        name += " (Alt+";
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey)));
+        name += ')';
+    }
+    if (!a.NameCompletedBy.empty())
+        if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(a.NameCompletedBy));
+    return name;
+}
+
+std::string colourText(TColor colour) { return colour::htmlText(colour::split(ColorToRGB(colour))); }
+
+std::string valueOf(const TControl& c) {
+    if (const auto* bar = dynamic_cast<const TScrollBar*>(&c)) return std::to_string(bar->Position());
+    if (dynamic_cast<const TPanel*>(&c) && !dynamic_cast<const TForm*>(&c)) return colourText(c.Color());
+    return textOf(&c);
+}
+
+bool chainVisible(const TControl& c) {
+    for (const TControl* p = &c; p; p = p->Parent())
+        if (!p->Visible()) return false;
+    return true;
+}
+
+bool chainEnabled(const TControl& c) {
+    for (const TControl* p = &c; p; p = p->Parent())
+        if (!p->Enabled()) return false;
+    return true;
+}
+
+bool looksPressed(const TControl& c) {
+    const auto* panel = dynamic_cast<const TPanel*>(c.Parent());
+    return c.Access.PressedWithParent && panel && panel->BevelOuter == TBevelCut::bvLowered;
+}
+
+bool pressable(const TControl& c) {
+    const Role role = roleOf(c);
+    return role != Role::Image && role != Role::Window && role != Role::Slider && role != Role::ReadOnlyText &&
+           static_cast<bool>(c.OnClick);
+}
+
+unsigned statesOf(const TControl& c) {
+    const TForm* form = c.Form();
+    const bool isForm = form == &c;
+    const Point o = c.originInForm();
+    const bool inWindow = form && Rect{o.x, o.y, c.Width(), c.Height()}.overlaps(form->ClientRect());
+    unsigned s = 0;
+    if (chainEnabled(c)) s |= platform::kStateEnabled;
+    if (chainVisible(c)) s |= platform::kStateVisible;
+    if ((s & platform::kStateVisible) && form && form->Showing() && (isForm || inWindow)) s |= platform::kStateShowing;
+    const bool activeForm = form && Application->ActiveForm() == form;
+    if (isForm && activeForm) s |= platform::kStateActive;
+    if (const auto* w = dynamic_cast<const TWinControl*>(&c); w && !isForm && w->TabStop) {
+        s |= platform::kStateFocusable;
+        if (activeForm && form->ActiveControl() == w) s |= platform::kStateFocused;
+    }
+    if (const auto* edit = dynamic_cast<const TEdit*>(&c); (edit && edit->ReadOnly) || roleOf(c) == Role::ReadOnlyText)
+        s |= platform::kStateReadOnly;
+    if (looksPressed(c)) s |= platform::kStatePressed;
+    return s;
+}
+
+std::string keyBindingOf(char key) {
+    std::string binding;
+    if (key) {
+        binding = "<Alt>";
+        binding += key;
+    }
+    return binding;
+}
+
+std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
+    std::vector<platform::AccessibleAction> actions;
+    if (pressable(c)) actions.push_back({kPressAction, kPressSpoken, keyBindingOf(c.Access.AccessKey)});
+    if (c.Access.RightPressAction) actions.push_back({kTakeBackAction, kTakeBackSpoken, {}});
+    return actions;
+}
+
+}   // namespace
+
+bool IsExposed(const TControl& control) { return control.Access.Role || roleOfKind(control); }
+
+Rect ScreenBounds(const TControl& control) {
+    const Point topLeft = control.ClientToScreen({0, 0});
+    return {topLeft.x, topLeft.y, control.Width(), control.Height()};
+}
+
+AccessibleNode Describe(const TControl& c) {
+    AccessibleNode node;
+    node.id = c.AccessibleId();
+    const TForm* form = c.Form();
+    node.parent = form && form != &c ? form->AccessibleId() : platform::kApplicationNode;
+    node.window = form ? form->windowId() : 0;
+    node.role = roleOf(c);
+    node.name = nameOf(c);
+    node.value = valueOf(c);
+    if (const auto* bar = dynamic_cast<const TScrollBar*>(&c))
+        node.range =
+            platform::ValueRange{double(bar->Min), double(bar->Max), double(bar->SmallChange), double(bar->Position())};
+    node.states = statesOf(c);
+    node.screen = ScreenBounds(c);
+    node.actions = actionsOf(c);
+    return node;
+}
+
+std::vector<TControl*> ExposedControls(const TForm& form) {
+    std::vector<TControl*> exposed;
+    for (TControl* c : form.Components())
+        if (IsExposed(*c)) exposed.push_back(c);
+    return exposed;
+}
+
+TControl* AccessKeyTarget(const TForm& form, char key) {
+    for (TControl* c : form.Components())
+        if (c->Access.AccessKey == key && chainVisible(*c) && chainEnabled(*c) && c->OnClick) return c;
+    return nullptr;
+}
+
+// ---- the tree
+
+std::string TAccessibleTree::applicationName() { return Application->Title(); }
+
+TControl* TAccessibleTree::find(NodeId node) const {
+    for (TForm* form : Application->Forms()) {
+        if (form->AccessibleId() == node) return form;
+        for (TControl* c : form->Components())
+            if (c->AccessibleId() == node) return IsExposed(*c) ? c : nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<NodeId> TAccessibleTree::children(NodeId node) {
+    std::vector<NodeId> ids;
+    if (node == platform::kApplicationNode) {
+        for (TForm* form : Application->Forms())
+            if (form->Showing()) ids.push_back(form->AccessibleId());
+        return ids;
+    }
+    if (const auto* form = dynamic_cast<const TForm*>(find(node)))
+        for (TControl* c : ExposedControls(*form)) ids.push_back(c->AccessibleId());
+    return ids;
+}
+
+std::optional<AccessibleNode> TAccessibleTree::describe(NodeId node) {
+    const TControl* c = find(node);
+    if (!c) return std::nullopt;
+    return Describe(*c);
+}
+
+// The smallest showing control under the point: controls of one form do not
+// overlap except where one lies on another, and then the inner one is smaller.
+std::optional<NodeId> TAccessibleTree::nodeAt(NodeId window, Point screen) {
+    const auto* form = dynamic_cast<const TForm*>(find(window));
+    if (!form || !ScreenBounds(*form).contains(screen)) return std::nullopt;
+    NodeId best = form->AccessibleId();
+    long bestArea = -1;
+    for (TControl* c : ExposedControls(*form)) {
+        const Rect r = ScreenBounds(*c);
+        const long area = long(r.width) * r.height;
+        if ((statesOf(*c) & platform::kStateShowing) && r.contains(screen) && (bestArea < 0 || area < bestArea)) {
+            best = c->AccessibleId();
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+bool TAccessibleTree::setValue(NodeId node, double value) {
+    const auto* bar = dynamic_cast<const TScrollBar*>(find(node));
+    if (!bar || !std::isfinite(value) || !chainEnabled(*bar)) return false;
+    const int position = static_cast<int>(std::lround(std::clamp(value, double(bar->Min), double(bar->Max))));
+    pending_.push_back([this, node, position] {
+        if (auto* b = dynamic_cast<TScrollBar*>(find(node))) b->SetPosition(position);
+    });
+    return true;
+}
+
+bool TAccessibleTree::doAction(NodeId node, int index) {
+    const TControl* c = find(node);
+    if (!c || index < 0 || static_cast<std::size_t>(index) >= actionsOf(*c).size() || !chainEnabled(*c)) return false;
+    const bool press = index == 0 && pressable(*c);
+    pending_.push_back([this, node, press] {
+        TControl* target = find(node);
+        if (!target) return;
+        if (press) {
+            target->Click();
+            return;
+        }
+        target->MouseDown(TMouseButton::mbRight, TShiftState{ssRight}, 0, 0);
+        target->MouseUp(TMouseButton::mbRight, TShiftState{}, 0, 0);
+    });
+    return true;
+}
+
+bool TAccessibleTree::grabFocus(NodeId node) {
+    const auto* w = dynamic_cast<const TWinControl*>(find(node));
+    if (!w || !w->CanFocus()) return false;
+    pending_.push_back([this, node] {
+        auto* target = dynamic_cast<TWinControl*>(find(node));
+        if (!target || !target->CanFocus()) return;
+        target->Form()->SetActiveControl(target);
+        OS().activate(target->Form()->windowId());
+    });
+    return true;
+}
+
+void TAccessibleTree::runPending() {
+    while (!pending_.empty()) {
+        std::vector<std::function<void()>> now = std::exchange(pending_, {});
+        for (auto& request : now) Application->Guard(request);
+    }
+}
+
+void TAccessibleTree::tell(const AccessibleNode& was, const AccessibleNode& now) {
+    if (was.name != now.name) events_->nameChanged(now.id);
+    if (was.value != now.value || was.range != now.range) events_->valueChanged(now.id);
+    const unsigned flipped = was.states ^ now.states;
+    for (unsigned bit = 1; bit != 0 && bit <= flipped; bit <<= 1)
+        if (flipped & bit)
+            events_->stateChanged(now.id, static_cast<platform::AccessibleState>(bit), (now.states & bit) != 0);
+    if ((flipped & platform::kStateFocused) && (now.states & platform::kStateFocused)) events_->focused(now.id);
+}
+
+// What the reader knows from now on is the tree as it is.
+void TAccessibleTree::listen(platform::AccessibleEvents& events) {
+    for (const TForm* form : Application->Forms()) {
+        told_[form->AccessibleId()] = Describe(*form);
+        for (const TControl* c : ExposedControls(*form)) told_[c->AccessibleId()] = Describe(*c);
+    }
+    events_ = &events;
+}
+
+// A control first seen (a new dialog's) is remembered without telling.
+void TAccessibleTree::compare(const TControl& c) {
+    AccessibleNode now = Describe(c);
+    const auto it = told_.find(now.id);
+    if (it != told_.end()) tell(it->second, now);
+    told_[now.id] = std::move(now);
+}
+
+void TAccessibleTree::formRepainted(const TForm& form) {
+    if (!events_) return;
+    compare(form);
+    for (const TControl* c : ExposedControls(form)) compare(*c);
+}
+
+void TAccessibleTree::formActivated(const TForm& form, bool active) {
+    if (!events_) return;
+    events_->windowActivated(form.AccessibleId(), active);
+    if (active && form.ActiveControl()) events_->focused(form.ActiveControl()->AccessibleId());
+}
+
+void TAccessibleTree::formsChanged() {
+    std::erase_if(told_, [this](const auto& entry) { return find(entry.first) == nullptr; });
+}
+
+}   // namespace vcl

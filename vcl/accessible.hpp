@@ -1,0 +1,60 @@
+// The class library's side of screen-reader access: one description per
+// control (role, name, value, states, screen bounds, actions) and the tree of
+// them that a backend publishes. The tree is built on demand from the live
+// controls; once a backend listens, each repaint of a form compares that
+// form's descriptions with the ones last told and reports only what changed,
+// so a timer tick that changes nothing reports nothing.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/accessibility.hpp"
+#include "vcl/forms.hpp"
+
+namespace vcl {
+
+// Whether readers see the control at all.
+bool IsExposed(const TControl& control);
+// Its description now (the control must be exposed).
+platform::AccessibleNode Describe(const TControl& control);
+// Where it lies on the screen, in screen pixels.
+Rect ScreenBounds(const TControl& control);
+// The exposed controls of a form, in the order they were made.
+std::vector<TControl*> ExposedControls(const TForm& form);
+// The control with that access key, showing or not, when it can be pressed.
+TControl* AccessKeyTarget(const TForm& form, char key);
+
+class TAccessibleTree : public platform::AccessibleTree {
+public:
+    // The backend that publishes the tree, told of every change from now on.
+    void listen(platform::AccessibleEvents& events);
+
+    std::string applicationName() override;
+    std::vector<platform::NodeId> children(platform::NodeId node) override;
+    std::optional<platform::AccessibleNode> describe(platform::NodeId node) override;
+    std::optional<platform::NodeId> nodeAt(platform::NodeId window, Point screen) override;
+    bool setValue(platform::NodeId node, double value) override;
+    bool doAction(platform::NodeId node, int index) override;
+    bool grabFocus(platform::NodeId node) override;
+
+    // From the class library.
+    void formRepainted(const TForm& form);
+    void formActivated(const TForm& form, bool active);
+    void formsChanged();   // forgets what it told of controls that are gone
+    // Requests of the reader that are waiting for the event loop.
+    void runPending();
+
+private:
+    TControl* find(platform::NodeId node) const;
+    void tell(const platform::AccessibleNode& was, const platform::AccessibleNode& now);
+    void compare(const TControl& control);
+
+    platform::AccessibleEvents* events_ = nullptr;
+    std::map<platform::NodeId, platform::AccessibleNode> told_;
+    std::vector<std::function<void()>> pending_;
+};
+
+}  // namespace vcl
