@@ -140,9 +140,11 @@ std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
 
 bool IsExposed(const TControl& control) { return control.Access.Role || roleOfKind(control); }
 
+// Both corners through the form's scale: a reader measures device pixels.
 Rect ScreenBounds(const TControl& control) {
     const Point topLeft = control.ClientToScreen({0, 0});
-    return {topLeft.x, topLeft.y, control.Width(), control.Height()};
+    const Point bottomRight = control.ClientToScreen({control.Width(), control.Height()});
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
 }
 
 AccessibleNode Describe(const TControl& c) {
