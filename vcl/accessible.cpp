@@ -140,7 +140,7 @@ std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
 
 bool IsExposed(const TControl& control) { return control.Access.Role || roleOfKind(control); }
 
-// In screen pixels: the device edges of the control's unit edges.
+// Both corners through the form's scale: a reader measures device pixels.
 Rect ScreenBounds(const TControl& control) {
     const Point topLeft = control.ClientToScreen({0, 0});
     const Point bottomRight = control.ClientToScreen({control.Width(), control.Height()});

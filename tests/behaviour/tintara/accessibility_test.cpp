@@ -224,6 +224,16 @@ TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChange
     os.release(platform::MouseButton::Left);
 }
 
+TEST_F(AccessibilityTest, BoundsAreDevicePixelsAtAnyScale) {
+    os.setDpi(192);
+    const platform::Rect slider = node("GSB").screen;
+    EXPECT_EQ(std::tie(slider.width, slider.height), std::make_tuple(2 * window->GSB->Width(), 2 * window->GSB->Height()));
+    const platform::Point corner = window->GSB->ClientToScreen({0, 0});
+    EXPECT_EQ(std::tie(slider.left, slider.top), std::tie(corner.x, corner.y));
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), {slider.left + slider.width - 1, slider.top + 1}),
+              window->GSB->AccessibleId());
+}
+
 TEST_F(AccessibilityTest, AReaderFindsTheControlAtAPoint) {
     EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->GSB)), window->GSB->AccessibleId());
     EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->IMG1)), window->IMG1->AccessibleId());
