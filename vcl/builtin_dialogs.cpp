@@ -75,7 +75,12 @@ constexpr const char* kBasicName = "Grundfarbe";
 constexpr const char* kCustomName = "Benutzerdefinierte Farbe";
 constexpr const char* kPreviewName = "Vorschau";
 
-std::string numbered(const char* name, std::size_t index) { return name + (" " + std::to_string(index + 1)); }
+std::string numbered(const char* name, std::size_t index) {
+    std::string text = name;
+    text += ' ';
+    text += std::to_string(index + 1);
+    return text;
+}
 
 // 0xRRGGBB, row by row: eight hues from pale through pure to dark, then greys.
 constexpr std::array<std::uint32_t, 48> kBasicColoursRgb = {
