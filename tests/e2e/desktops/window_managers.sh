@@ -42,9 +42,16 @@ esac
 
 # A normal window of another program; once the window manager has framed it,
 # the window manager is at work.
-display -size 400x300 -geometry +0+0 -title cover xc:'#3366CC' >/dev/null 2>&1 &
-cover_pid=$!
-cover=$(xs_window_named cover) || exit 1
+# On a loaded machine ImageMagick's viewer has been seen to never show its
+# window: a new one is started when the last has not shown within 20 s.
+for attempt in 1 2 3; do
+    display -size 400x300 -geometry +0+0 -title cover xc:'#3366CC' >/dev/null 2>&1 &
+    cover_pid=$!
+    cover=$(xs_search 20 --name '^cover$') && break
+    kill "$cover_pid" 2>/dev/null
+    wait "$cover_pid" 2>/dev/null
+done
+[[ -n "$cover" ]] || { echo "FAIL no mapped window named [cover]" >&2; exit 1; }
 framed() { [[ $(xwininfo -tree -id "$cover" | awk '/Parent window id/{print $4}') != $(xwininfo -root | awk '/Window id/{print $4}') ]]; }
 [[ $wm == none ]] || xs_wait_for $deadline framed || { echo "FAIL $wm did not frame a window" >&2; exit 1; }
 
