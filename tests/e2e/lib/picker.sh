@@ -4,7 +4,8 @@
 # effect: each caller waits for the one it needs.
 #
 #   click_at X Y              left click at client coordinates
-#   drag X1 Y1 X2 Y2          left-button drag between screen points
+#   drag X1 Y1 X2 Y2          left-button drag between screen points, released once
+#                             the program has handled it (see picker_settle)
 #   press_eyedropper          left press on the eyedropper image, held; waits
 #                             (bounded) until sampling shows
 #   sample_at X Y RRGGBB      the eyedropper taken to screen point X Y, held until the
@@ -46,10 +47,19 @@ picker_press() {
 
 click_at() { picker_press mousemove $((cx + $1)) $((cy + $2)) click 1; }
 
-# Events reach the program in order, so the release follows the motion.
+# The palette reads where the pointer is when it handles a motion, not where
+# the motion was; so the button is released only once the program has handled
+# the drag with the pointer still at its end. The program answers a read of
+# the CLIPBOARD it owns from its event loop, after every event before it: that
+# read is the sign (where it owns none, the read returns at once and nothing
+# is awaited).
+picker_settle() { clipboard >/dev/null; }
+
 drag() {
     picker_press mousemove "$1" "$2" mousedown 1
-    xdotool mousemove "$3" "$4" mouseup 1
+    xdotool mousemove "$3" "$4"
+    picker_settle
+    xdotool mouseup 1
 }
 
 eyedropper_shown() { xs_pixel_is $((cx + EYEDROPPER_X)) $((cy + EYEDROPPER_Y)) "$EYEDROPPER_RGB"; }

@@ -31,7 +31,7 @@ PROBE_TITLE="Probe ö window"
 probe_launch() {
     rm -f "$PROBE_DIR/in"
     mkfifo "$PROBE_DIR/in"
-    PROBE_TAG=0
+    echo 0 >"$PROBE_DIR/tag"
     "$@" <"$PROBE_DIR/in" >"$PROBE_LOG" 2>"$PROBE_DIR/err.log" &
     PROBE_PID=$!
     exec 3>"$PROBE_DIR/in"
@@ -42,8 +42,12 @@ probe_launch() {
     }
 }
 
+# The last tag is kept in a file, not only in the variable: a command sent from
+# a command substitution's subshell must not reuse a tag, whose old "done"
+# would end the wait before the answer comes.
 probe_send() {
-    PROBE_TAG=$((PROBE_TAG + 1))
+    PROBE_TAG=$(($(cat "$PROBE_DIR/tag") + 1))
+    echo "$PROBE_TAG" >"$PROBE_DIR/tag"
     echo "$PROBE_TAG $*" >&3
 }
 

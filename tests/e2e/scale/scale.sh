@@ -11,6 +11,7 @@
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
+source "$here/../lib/picker.sh"
 program=$1
 peer=$2
 mode=$3
@@ -68,7 +69,6 @@ fi
 ux() { echo $((cx + s * $1)); }
 uy() { echo $((cy + s * $1)); }
 click_units() { xdotool mousemove "$(ux "$1")" "$(uy "$2")" click 1; }
-clipboard_is() { [[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" == "$1" ]]; }
 copy_html() { click_units 228 171; }
 
 # Succeeds when every 2x2 block of the area (units, from the client origin)
@@ -123,10 +123,10 @@ copy_html
 check "the eyedropper took the pixel under its tip" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
 
 # The palette's colour at (60, 30) in units, from its last device pixel.
-xdotool mousemove "$(ux 221)" "$(uy 9)" mousedown 1 mousemove $(($(ux 277) - 1)) $(($(uy 35) - 1)) mouseup 1
+drag "$(ux 221)" "$(uy 9)" $(($(ux 277) - 1)) $(($(uy 35) - 1))
 copy_html
 check "palette pick at (60, 30)" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
-xdotool mousemove "$(ux 266)" "$(uy 64)" mousedown 1 mousemove 1270 "$(uy 64)" mouseup 1
+drag "$(ux 266)" "$(uy 64)" 1270 "$(uy 64)"
 copy_html
 check "dragging past the right edge keeps column 119" xs_wait_for "$XS_WAIT" clipboard_is "#FF0008"
 

@@ -6,11 +6,7 @@
 # the error box says so, the colour stays, and each press asks anew.
 # Usage: portal.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT PORTAL_STANDIN
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/xsession.sh"
-source "$here/../lib/check.sh"
-source "$here/../lib/picker.sh"
-source "$here/lib/sway.sh"
-source "$here/lib/sampling.sh"
+source "$here/lib/session.sh"
 standin=$5
 
 wl_prepare "$@" || exit 1

@@ -6,11 +6,7 @@
 # taken is the device pixel (2x - 1, 2y - 1).
 # Usage: scale.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/xsession.sh"
-source "$here/../lib/check.sh"
-source "$here/../lib/picker.sh"
-source "$here/lib/sway.sh"
-source "$here/lib/sampling.sh"
+source "$here/lib/session.sh"
 
 WL_OUTPUT_MODE=2560x2048
 wl_prepare "$@" || exit 1

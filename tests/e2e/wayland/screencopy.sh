@@ -7,11 +7,7 @@
 # window it samples that window.
 # Usage: screencopy.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/xsession.sh"
-source "$here/../lib/check.sh"
-source "$here/../lib/picker.sh"
-source "$here/lib/sway.sh"
-source "$here/lib/sampling.sh"
+source "$here/lib/session.sh"
 
 wl_prepare "$@" || exit 1
 coordinates=$WL_DIR/coordinates.png

@@ -5,11 +5,7 @@
 # stays, and a later press neither takes a colour (no black) nor says it again.
 # Usage: unavailable.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT
 here=$(dirname "${BASH_SOURCE[0]}")
-source "$here/../lib/xsession.sh"
-source "$here/../lib/check.sh"
-source "$here/../lib/picker.sh"
-source "$here/lib/sway.sh"
-source "$here/lib/sampling.sh"
+source "$here/lib/session.sh"
 
 wl_prepare "$@" || exit 1
 wl_start_sway "#CC3366 solid_color" || exit 1
