@@ -73,9 +73,8 @@ std::string X11Platform::readResources() {
     return text;
 }
 
-void X11Platform::readDisplayScale() {
+void X11Platform::readDisplayScale(const std::string& resources) {
     XrmInitialize();
-    const std::string resources = readResources();
     XrmDatabase database = resources.empty() ? nullptr : XrmGetStringDatabase(resources.c_str());
     dpi_ = dpiResource(database).value_or(kStandardDpi);
     if (const auto gdkScale = wholeNumber(std::getenv("GDK_SCALE"), 1, kMaximumGdkScale))
@@ -91,7 +90,7 @@ int X11Platform::cursorPixels(int designSize) const { return resources::cursorSi
 
 void X11Platform::onResourcesChanged() {
     const int before = dpi_;
-    readDisplayScale();
+    readDisplayScale(readResources());
     if (dpi_ == before || !sink_) return;
     std::vector<WindowId> ids;
     for (const auto& [id, w] : windows_) ids.push_back(id);

@@ -88,8 +88,7 @@ Rect X11Platform::virtualDesktop() {
 
 // RandR's primary monitor, else its first; the whole root without RandR monitors.
 Rect X11Platform::primaryMonitor() {
-    const Rect desktop = virtualDesktop();
-    if (connectionLost_) return desktop;
+    if (connectionLost_) return virtualDesktop();
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
     int chosen = 0;
@@ -97,7 +96,7 @@ Rect X11Platform::primaryMonitor() {
         if (monitors[i].primary) chosen = i;
     const Rect found = count > 0 ? Rect{monitors[chosen].x, monitors[chosen].y, monitors[chosen].width,
                                         monitors[chosen].height}
-                                 : desktop;
+                                 : virtualDesktop();
     if (monitors) XRRFreeMonitors(monitors);
     return found;
 }

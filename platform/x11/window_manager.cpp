@@ -123,17 +123,29 @@ std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
     return insets;
 }
 
+// Asked as soon as the window exists, so that the window manager answers while
+// the program builds its contents instead of while it waits to show them. A
+// popup asks for no decorations, so it has no frame until the window manager
+// says otherwise.
+void X11Platform::askFrameExtents(X11Window& w) {
+    if (w.kind == WindowKind::Popup || !windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return;
+    sendToRoot(w.xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    w.frameAsked = true;
+}
+
 // Until the window manager has told, the insets are a brief wait's answer (none
-// when it stays silent); learnFrame corrects them. One that left a request
-// unanswered is not waited for again.
+// when it stays silent); learnFrame corrects them, so once known they are not
+// read again. One that left a request unanswered is not waited for again.
 Insets X11Platform::frameInsets(WindowId window) {
     X11Window* w = find(window);
     if (!w) return {};
-    if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
     if (w->insets) return *w->insets;
     w->insets = Insets{};
-    if (!windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return *w->insets;
-    sendToRoot(w->xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
+    if (w->mapped) {
+        if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
+    }
+    if (!w->frameAsked) askFrameExtents(*w);
+    if (!w->frameAsked) return *w->insets;
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
     while (!connectionLost_ && !frameRequestsGoUnanswered_) {
         if (frameExtentsChanged(w->xid)) {

@@ -87,6 +87,7 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
                           static_cast<unsigned>(w.size.height), 0, depth_, InputOutput, visual_,
                           CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
     writeHints(w, spec);
+    askFrameExtents(w);
     const WindowId id = nextWindowId_++;
     windows_[id] = w;
     return id;
@@ -199,6 +200,10 @@ void X11Platform::showWindow(WindowId window) {
     X11Window* w = find(window);
     if (!w || w->mapped) return;
     writeInitialState(*w);
+    if (w->pendingRegion) {
+        applyRegion(*w, *w->pendingRegion);
+        w->pendingRegion.reset();
+    }
     XMapRaised(display_, w->xid);
     w->mapped = true;
     if (w->topmost && w->kind == WindowKind::Tool && windowManagerKeepsAbove()) askAbove(*w, true);
@@ -283,18 +288,30 @@ void X11Platform::setTaskbarName(WindowId window, const std::string& name) {
         setTextProperty(w->xid, XA_WM_ICON_NAME, atoms_._NET_WM_ICON_NAME, name);
 }
 
+// A window that is not shown keeps its region until it is: asking for the
+// SHAPE extension costs round trips that a start with the frame hidden need not wait for.
 void X11Platform::setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) {
     X11Window* w = find(window);
+    if (!w) return;
+    if (!w->mapped) {
+        w->pendingRegion = evenOddPolygon;
+        return;
+    }
+    w->pendingRegion.reset();
+    applyRegion(*w, evenOddPolygon);
+}
+
+void X11Platform::applyRegion(const X11Window& w, const std::vector<Point>& evenOddPolygon) {
     int eventBase = 0, errorBase = 0;
-    if (!w || !XShapeQueryExtension(display_, &eventBase, &errorBase)) return;
+    if (!XShapeQueryExtension(display_, &eventBase, &errorBase)) return;
     if (evenOddPolygon.empty()) {
-        XShapeCombineMask(display_, w->xid, ShapeBounding, 0, 0, None, ShapeSet);
+        XShapeCombineMask(display_, w.xid, ShapeBounding, 0, 0, None, ShapeSet);
         return;
     }
     std::vector<XPoint> points;
     for (Point p : evenOddPolygon) points.push_back({static_cast<short>(p.x), static_cast<short>(p.y)});
     Region region = XPolygonRegion(points.data(), static_cast<int>(points.size()), EvenOddRule);
-    XShapeCombineRegion(display_, w->xid, ShapeBounding, 0, 0, region, ShapeSet);
+    XShapeCombineRegion(display_, w.xid, ShapeBounding, 0, 0, region, ShapeSet);
     XDestroyRegion(region);
 }
 

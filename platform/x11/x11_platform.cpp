@@ -138,9 +138,11 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
     // The window manager's hints are kept until the root says they changed,
-    // and the scale follows the resources' changes.
+    // and the scale follows the resources' changes. At first the resources are
+    // the copy Xlib read when it opened the display: no second round trip.
     XSelectInput(display_, root_, PropertyChangeMask);
-    readDisplayScale();
+    const char* resources = XResourceManagerString(display_);
+    readDisplayScale(resources ? resources : "");
 }
 
 X11Platform::~X11Platform() {

@@ -38,6 +38,8 @@ struct X11Window {
     bool mapped = false;
     bool placedByProgram = false;   // moveWindow was called: the WM must not place it
     std::optional<Insets> insets;   // the frame insets last told to the sink
+    bool frameAsked = false;        // _NET_REQUEST_FRAME_EXTENTS sent
+    std::optional<std::vector<Point>> pendingRegion;   // set while hidden, applied at the next show
 };
 
 // What the running window manager said of itself on the root.
@@ -165,6 +167,7 @@ private:
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
     void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
     void putConverted(Window xid, const Surface& surface, Rect from);
+    void applyRegion(const X11Window& w, const std::vector<Point>& evenOddPolygon);
 
     // The window manager (window_manager.cpp).
     const WindowManagerHints& windowManagerHints();
@@ -174,6 +177,7 @@ private:
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     void askAbove(const X11Window& w, bool above);
     void askActive(const X11Window& w);
+    void askFrameExtents(X11Window& w);
     std::optional<Insets> readFrameExtents(Window xid);
     bool frameExtentsChanged(Window xid);
     Window topLevelOf(Window xid);
@@ -189,7 +193,7 @@ private:
 
     // Scale (display_scale.cpp).
     std::string readResources();
-    void readDisplayScale();
+    void readDisplayScale(const std::string& resources);
     void onResourcesChanged();
     int cursorPixels(int designSize) const;
 
