@@ -89,11 +89,13 @@ Point TControl::ScreenToClient(Point p) const {
     return {units.x - inForm.x, units.y - inForm.y};
 }
 
-void TControl::Invalidate() {
+void TControl::Invalidate() { InvalidatePart(ClientRect()); }
+
+void TControl::InvalidatePart(Rect part) {
     TForm* form = Form();
     if (!form) return;
     const Point o = originInForm();
-    form->InvalidateRect({o.x, o.y, bounds_.width, bounds_.height});
+    form->InvalidateRect({o.x + part.left, o.y + part.top, part.width, part.height});
 }
 
 void TControl::Paint(TCanvas&) {}

@@ -68,6 +68,8 @@ public:
     virtual void ScaleChanged() {}
 
     void Invalidate();
+    // Only part of the control, in its client coordinates.
+    void InvalidatePart(Rect part);
     virtual void Paint(TCanvas& canvas);
 
     TNotifyEvent OnClick;

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
-constexpr std::size_t kMaxDirtyRects = 4;
+// A sampled colour changes the magnifier, the swatch and the old and new thumb
+// of each slider.
+constexpr std::size_t kMaxDirtyRects = 8;
 
 platform::WindowKind kindOf(TBorderStyle border) {
     switch (border) {

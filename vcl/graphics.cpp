@@ -109,16 +109,22 @@ void TCanvas::VLine(int x, int y, int length, TColor color) { FillRect({x, y, 1,
 void TCanvas::Pixel(int x, int y, TColor color) { FillRect({x, y, 1, 1}, color); }
 
 // The squares are counted from the canvas origin, so a pattern continues
-// across the controls that paint it.
+// across the controls that paint it. Each device column's parity is worked
+// out once, not for every row: a slider's track is painted anew whenever its
+// thumb moves.
 void TCanvas::Checker(Rect r, TColor even, TColor odd) {
     const std::uint32_t colours[2] = {toRgb(even), toRgb(odd)};
     const int side = scale_.edgePixels();
     const Point zero = scale_.toDevice(origin_);
     const Rect area = clip_.intersection(device(r));
+    if (area.empty()) return;
+    auto parity = [side](int d) { return ((d + side * 4096) / side) & 1; };   // the offset keeps it positive
+    columns_.resize(static_cast<std::size_t>(area.width));
+    for (int x = area.left; x < area.right(); ++x) columns_[static_cast<std::size_t>(x - area.left)] = parity(x - zero.x);
     for (int y = area.top; y < area.bottom(); ++y) {
-        const int row = (y - zero.y + side * 4096) / side;   // the offset keeps it positive
-        for (int x = area.left; x < area.right(); ++x)
-            surface_->at(x, y) = colours[(row + (x - zero.x + side * 4096) / side) & 1];
+        const int rowParity = parity(y - zero.y);
+        std::uint32_t* row = &surface_->at(area.left, y);
+        for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = colours[rowParity ^ columns_[i]];
     }
 }
 
@@ -169,17 +175,26 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent) {
     }
 }
 
-// Every device pixel takes the picture pixel of the unit it lies in.
+// Every device pixel takes the picture pixel of the unit it lies in. The
+// bitmap column of each device column is worked out once, not for every row:
+// the magnifier is stretched anew at every sampling tick.
 void TCanvas::StretchDraw(Rect r, const TBitmap& bitmap) {
     if (bitmap.Empty() || r.empty()) return;
     const Rect area = clip_.intersection(device(r));
+    if (area.empty()) return;
     const Point unitZero{origin_.x + r.left, origin_.y + r.top};
+    columns_.resize(static_cast<std::size_t>(area.width));
+    for (int x = area.left; x < area.right(); ++x)
+        columns_[static_cast<std::size_t>(x - area.left)] = (scale_.toUnits(x) - unitZero.x) * bitmap.Width() / r.width;
     for (int y = area.top; y < area.bottom(); ++y) {
         const int by = (scale_.toUnits(y) - unitZero.y) * bitmap.Height() / r.height;
-        for (int x = area.left; x < area.right(); ++x) {
-            const int bx = (scale_.toUnits(x) - unitZero.x) * bitmap.Width() / r.width;
-            if (bitmap.opaque(bx, by)) surface_->at(x, y) = bitmap.rgb(bx, by);
+        std::uint32_t* row = &surface_->at(area.left, y);
+        if (!bitmap.hasMask()) {
+            for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = bitmap.rgb(columns_[i], by);
+            continue;
         }
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            if (bitmap.opaque(columns_[i], by)) row[i] = bitmap.rgb(columns_[i], by);
     }
 }
 

@@ -119,6 +119,7 @@ private:
     Scale scale_;
     Point origin_;   // form units
     Rect clip_;      // device pixels
+    std::vector<int> columns_;   // one entry a device column, kept to spare allocations
 };
 
 // Text measured at a scale, in units (width and height rounded up).

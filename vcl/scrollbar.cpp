@@ -50,8 +50,10 @@ TScrollBar::~TScrollBar() = default;
 void TScrollBar::SetPosition(int position) {
     position = std::clamp(position, Min, std::max(Min, Max));
     if (position == position_) return;
+    // Only the thumb moves: the sliders follow every sampled colour.
+    InvalidatePart(ThumbRect());
     position_ = position;
-    Invalidate();
+    InvalidatePart(ThumbRect());
     if (OnChange) OnChange(this);
 }
 

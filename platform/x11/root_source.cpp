@@ -33,23 +33,24 @@ void decodeImage(XImage& image, std::uint32_t* out, int outStride) {
 
 }  // namespace
 
-// Asked each time: RandR can resize the root while the program runs.
-Rect RootWindowSource::rootRect() {
-    Window rootReturn = None;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
-    return {0, 0, static_cast<int>(width), static_cast<int>(height)};
+XImage* RootWindowSource::readInside(Rect inside) {
+    if (inside.empty()) return nullptr;
+    return XGetImage(display_, root_, inside.left, inside.top, static_cast<unsigned>(inside.width),
+                     static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
 }
 
+// The root's known size spares a round trip at every tick. Until the news of a
+// smaller root has come the read fails: then the size is asked and the read
+// tried once more.
 Platform::ScreenRead RootWindowSource::read(Rect r, std::uint32_t* out) {
     if (r.empty()) return Platform::ScreenRead::Done;
-    const Rect inside = r.intersection(rootRect());
-    XImage* image = inside.empty() ? nullptr
-                                   : XGetImage(display_, root_, inside.left, inside.top,
-                                               static_cast<unsigned>(inside.width),
-                                               static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
-    if (!image && !inside.empty()) return Platform::ScreenRead::NoPicture;
+    Rect inside = r.intersection(rootRect_(false));
+    XImage* image = readInside(inside);
+    if (!image && !inside.empty()) {
+        inside = r.intersection(rootRect_(true));
+        image = readInside(inside);
+        if (!image && !inside.empty()) return Platform::ScreenRead::NoPicture;
+    }
     std::fill(out, out + static_cast<std::size_t>(r.width) * r.height, 0u);
     if (!image) return Platform::ScreenRead::Done;
     const std::size_t offset = static_cast<std::size_t>(inside.top - r.top) * r.width + (inside.left - r.left);

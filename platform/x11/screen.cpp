@@ -77,13 +77,24 @@ void X11Platform::setCursor(CursorId cursor) {
                                  currentCursor_, CurrentTime);
 }
 
-Rect X11Platform::virtualDesktop() {
-    Window rootReturn = None;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    // Asked each time: RandR can resize the root while the program runs.
-    XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
-    return {0, 0, static_cast<int>(width), static_cast<int>(height)};
+Rect X11Platform::virtualDesktop() { return rootRect(false); }
+
+// Asked once and then kept from the root's ConfigureNotify, which comes when
+// RandR resizes the root.
+Rect X11Platform::rootRect(bool ask) {
+    if (ask || !rootRect_) {
+        Window rootReturn = None;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(display_, root_, &rootReturn, &x, &y, &width, &height, &border, &depth);
+        rootRect_ = Rect{0, 0, static_cast<int>(width), static_cast<int>(height)};
+    }
+    return *rootRect_;
+}
+
+void X11Platform::onConfigure(XEvent& e) {
+    const XConfigureEvent& c = e.xconfigure;
+    if (c.window == root_) rootRect_ = Rect{0, 0, c.width, c.height};
 }
 
 // RandR's primary monitor, else its first; the whole root without RandR monitors.

@@ -60,7 +60,7 @@ void X11Platform::chooseScreenSource() {
             std::fprintf(stderr, "no %s screen source: %s\n", kind, whyNot.c_str());
         }
     }
-    screenSource_ = std::make_unique<RootWindowSource>(display_, root_);
+    screenSource_ = std::make_unique<RootWindowSource>(display_, root_, [this](bool ask) { return rootRect(ask); });
     rootReadsOnlyOwnWindows_ = xwayland;
 }
 

@@ -137,10 +137,10 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
     XSetErrorHandler(recordProtocolError);
     XSetIOErrorHandler(ignoreIoError);
     XSetIOErrorExitHandler(display_, onConnectionLost, nullptr);
-    // The window manager's hints are kept until the root says they changed,
-    // and the scale follows the resources' changes. At first the resources are
+    // The window manager's hints and the root's size are kept until the root
+    // says they changed, and the scale follows the resources' changes. At first the resources are
     // the copy Xlib read when it opened the display: no second round trip.
-    XSelectInput(display_, root_, PropertyChangeMask);
+    XSelectInput(display_, root_, PropertyChangeMask | StructureNotifyMask);
     const char* resources = XResourceManagerString(display_);
     readDisplayScale(resources ? resources : "");
 }
@@ -176,6 +176,7 @@ const std::array<X11Platform::Handler, LASTEvent>& X11Platform::handlers() {
         t[DestroyNotify] = &X11Platform::onDestroy;
         t[MapNotify] = &X11Platform::onMap;
         t[PropertyNotify] = &X11Platform::onPropertyChange;
+        t[ConfigureNotify] = &X11Platform::onConfigure;
         t[VisibilityNotify] = &X11Platform::onVisibility;
         t[SelectionRequest] = &X11Platform::onSelectionRequest;
         t[SelectionClear] = &X11Platform::onSelectionClear;

@@ -186,6 +186,8 @@ private:
     void learnFrame(WindowId window, Insets insets);
     void onPropertyChange(XEvent& e);
     void onMap(XEvent& e);
+    void onConfigure(XEvent& e);
+    Rect rootRect(bool ask);
     void onVisibility(XEvent& e);
     Window clientOf(Window topLevel);
     bool hasProperty(Window xid, Atom property);
@@ -259,6 +261,7 @@ private:
     bool rootReadsOnlyOwnWindows_ = false;         // the root of an Xwayland is read
 
     std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need
+    std::optional<Rect> rootRect_;                           // likewise
     bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
     std::vector<char> presentBuffer_;   // the converted pixels of present()
     FreeTypeText text_;

@@ -226,6 +226,43 @@ TEST_P(ScaledPickerTest, MagnifierClicksFollowTheClickTableInUnits) {
 // Each palette colour covers its unit's device pixels, a press takes the
 // colour drawn under the pointer, the clamps stay in units, and the picked
 // colour shows through the pin's transparent centre.
+// The sliders repaint only their thumbs' old and new places: whatever moves
+// them, the window then shows what painting it afresh gives.
+TEST_P(ScaledPickerTest, MovedThumbsLeaveNoStalePixels) {
+    const auto staleAfter = [&](const char* what, const std::function<void()>& move) {
+        move();
+        platform::Surface fresh;
+        fresh.resize(window->surface().width, window->surface().height);
+        vcl::TCanvas canvas(fresh, window->scale(), {0, 0}, {0, 0, fresh.width, fresh.height});
+        window->PaintTree(canvas);
+        const platform::Surface& shown = mainWindow().presented;
+        EXPECT_EQ(areaDiff(shown, {0, 0, fresh.width, fresh.height},
+                           [&](int x, int y) -> std::optional<std::uint32_t> { return fresh.at(x, y); }),
+                  "")
+            << what;
+    };
+    staleAfter("a click on the right arrow", [&] { clickOn(window->RSB); });
+    window->SetActiveControl(window->RSB);
+    staleAfter("End", [&] { os.key(Key::End); });
+    staleAfter("Left", [&] { os.key(Key::Left); });
+    staleAfter("Home", [&] { os.key(Key::Home); });
+    staleAfter("a drag of the green thumb", [&] {
+        const vcl::TScrollBar& green = *window->GSB;
+        os.moveMouse(at(&green, green.Width() - 16 - 6, green.Height() / 2));
+        os.press(MouseButton::Left);
+        os.moveMouse(at(&green, green.Width() / 3, green.Height() / 2));
+        os.release(MouseButton::Left);
+    });
+    staleAfter("palette picks", [&] {
+        for (const Point unit : {Point{3, 100}, Point{90, 20}, Point{40, 60}}) {
+            os.moveMouse(at(window->COLSET, unit.x, unit.y));
+            os.press(MouseButton::Left);
+            os.release(MouseButton::Left);
+            os.advance(600);
+        }
+    });
+}
+
 TEST_P(ScaledPickerTest, ThePaletteTakesTheColourDrawnUnderThePointer) {
     const Rect palette = onScreen(inForm(*window->COLSET));
     EXPECT_EQ(palette.width, device(216 + 120) - device(216));

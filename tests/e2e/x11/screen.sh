@@ -9,7 +9,7 @@ source "$here/../lib/check.sh"
 source "$here/probe.sh"
 probe=$1
 
-xs_require import || exit 1
+xs_require import xrandr xdpyinfo || exit 1
 XS_SCREEN=1024x768x24 probe_session "$probe" 600 50 || exit 1
 
 M=800000   # the frame window's maroon
@@ -24,6 +24,15 @@ check_eq "top-left corner: off-screen black, on-screen read" "$B $B $B $B $B $B 
 check_eq "bottom-right corner: off-screen black, on-screen read" "$M $M $B $B $M $M $B $B $B $B $B $B $B $B $B $B" \
     "$(read_screen 1022 766 4 4)"
 check_eq "wholly off-screen reads black" "$B $B $B $B" "$(read_screen 5000 -5000 2 2)"
+# RandR resizes the root while the program runs: reads follow its new size.
+root_is() { [[ "$(xdpyinfo | awk '/dimensions:/ {print $2}')" == "$1" ]]; }
+xrandr --fb 800x600 && xs_wait_for "$XS_WAIT" root_is 800x600
+check_eq "a smaller root: beyond it reads black" "$B $B $B $B" "$(read_screen 1022 766 2 2)"
+xrandr --fb 1024x768 && xs_wait_for "$XS_WAIT" root_is 1024x768
+probe_cmd popup 516 644 508 124
+xs_wait_for "$XS_WAIT" xs_pixel_is 1023 767 "$M"
+check_eq "the root grown again: read to its new corner" "$M $M $B $B $M $M $B $B $B $B $B $B $B $B $B $B" \
+    "$(read_screen 1022 766 4 4)"
 probe_cmd pos
 check_match "the probe survives every read" "^pos ok" "$(probe_reply pos)"
 
