@@ -523,28 +523,12 @@ std::optional<ValueRange> rangeOf(const char* path, void* userdata) {
     return node->range;
 }
 
-int getRangeField(const char* path, sd_bus_message* reply, void* userdata, sd_bus_error* error,
-                  double ValueRange::*field) {
+template <double ValueRange::*field>
+int getRangeField(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                  sd_bus_error* error) {
     const auto range = rangeOf(path, userdata);
     if (!range) return unknownObject(error);
     return sd_bus_message_append(reply, "d", (*range).*field);
-}
-
-int getMinimum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::minimum);
-}
-int getMaximum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::maximum);
-}
-int getIncrement(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-                 sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::step);
-}
-int getCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::current);
 }
 
 int getValueText(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
@@ -567,10 +551,10 @@ int setCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_messa
 
 const sd_bus_vtable kValueVtable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("MinimumValue", "d", getMinimum, 0, 0),
-    SD_BUS_PROPERTY("MaximumValue", "d", getMaximum, 0, 0),
-    SD_BUS_PROPERTY("MinimumIncrement", "d", getIncrement, 0, 0),
-    SD_BUS_WRITABLE_PROPERTY("CurrentValue", "d", getCurrent, setCurrent, 0, 0),
+    SD_BUS_PROPERTY("MinimumValue", "d", getRangeField<&ValueRange::minimum>, 0, 0),
+    SD_BUS_PROPERTY("MaximumValue", "d", getRangeField<&ValueRange::maximum>, 0, 0),
+    SD_BUS_PROPERTY("MinimumIncrement", "d", getRangeField<&ValueRange::step>, 0, 0),
+    SD_BUS_WRITABLE_PROPERTY("CurrentValue", "d", getRangeField<&ValueRange::current>, setCurrent, 0, 0),
     SD_BUS_PROPERTY("Text", "s", getValueText, 0, 0),
     SD_BUS_VTABLE_END,
 };
@@ -680,8 +664,8 @@ int getNActions(sd_bus*, const char* path, const char*, const char*, sd_bus_mess
 }
 
 // One of the action's texts by index; an index out of range reads empty.
-int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error,
-                    std::string AccessibleAction::*text) {
+template <std::string AccessibleAction::*text>
+int getActionText(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     int index = 0;
     const int r = sd_bus_message_read(m, "i", &index);
     if (r < 0) return r;
@@ -690,16 +674,6 @@ int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error,
     if (index < 0 || static_cast<std::size_t>(index) >= actions->size()) return sd_bus_reply_method_return(m, "s", "");
     const AccessibleAction& a = (*actions)[static_cast<std::size_t>(index)];
     return sd_bus_reply_method_return(m, "s", (a.*text).c_str());
-}
-
-int getActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::name);
-}
-int getLocalizedActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::spokenName);
-}
-int getKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::keyBinding);
 }
 
 int getActionDescription(sd_bus_message* m, void*, sd_bus_error*) {
@@ -735,9 +709,9 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("NActions", "i", getNActions, 0, 0),
     SD_BUS_METHOD("GetDescription", "i", "s", getActionDescription, 0),
-    SD_BUS_METHOD("GetName", "i", "s", getActionName, 0),
-    SD_BUS_METHOD("GetLocalizedName", "i", "s", getLocalizedActionName, 0),
-    SD_BUS_METHOD("GetKeyBinding", "i", "s", getKeyBinding, 0),
+    SD_BUS_METHOD("GetName", "i", "s", getActionText<&AccessibleAction::name>, 0),
+    SD_BUS_METHOD("GetLocalizedName", "i", "s", getActionText<&AccessibleAction::spokenName>, 0),
+    SD_BUS_METHOD("GetKeyBinding", "i", "s", getActionText<&AccessibleAction::keyBinding>, 0),
     SD_BUS_METHOD("GetActions", "", "a(sss)", getActions, 0),
     SD_BUS_METHOD("DoAction", "i", "b", doAction, 0),
     SD_BUS_VTABLE_END,
