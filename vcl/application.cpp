@@ -97,6 +97,12 @@ void TApplication::StartAccessibility() {
     }
 }
 
+// The tree stays, since a reader's request may be running from it: it only
+// stops listening.
+void TApplication::onAccessibilityEnded() {
+    if (accessibility_) accessibility_->stopListening();
+}
+
 bool TApplication::Run() {
     if (!mainForm_) return true;
     StartAccessibility();

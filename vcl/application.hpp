@@ -87,6 +87,7 @@ private:
     void onDestroyed(platform::WindowId window) override;
     void onFrameChanged(platform::WindowId window) override;
     void onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter) override;
+    void onAccessibilityEnded() override;
 
     platform::Platform& os_;
     std::string title_;
