@@ -183,6 +183,9 @@ public:
     // another scale, or the user changed the setting). suggestedOuter, when
     // not empty, is where the system would have it go at that scale.
     virtual void onDpiChanged(WindowId, Rect /*suggestedOuter*/) {}
+    // The screen readers' side that startAccessibility returned has gone (no
+    // accessibility bus answered, or it went away): tell it nothing more.
+    virtual void onAccessibilityEnded() {}
 };
 
 struct FontSpec {

@@ -292,6 +292,11 @@ void TAccessibleTree::listen(platform::AccessibleEvents& events) {
     events_ = &events;
 }
 
+void TAccessibleTree::stopListening() {
+    events_ = nullptr;
+    told_.clear();
+}
+
 // A control first seen (a new dialog's) is remembered without telling.
 void TAccessibleTree::compare(const TControl& c) {
     AccessibleNode now = Describe(c);

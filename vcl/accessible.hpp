@@ -31,6 +31,8 @@ class TAccessibleTree : public platform::AccessibleTree {
 public:
     // The backend that publishes the tree, told of every change from now on.
     void listen(platform::AccessibleEvents& events);
+    // It has gone: nothing is compared or told any more.
+    void stopListening();
 
     std::string applicationName() override;
     std::vector<platform::NodeId> children(platform::NodeId node) override;

@@ -90,6 +90,8 @@ TForm* TApplication::captureForm() const {
 }
 
 void TApplication::StartAccessibility() {
+    if (accessibilityOffered_) return;
+    accessibilityOffered_ = true;
     auto tree = std::make_unique<TAccessibleTree>();
     if (platform::AccessibleEvents* events = os_.startAccessibility(*tree)) {
         tree->listen(*events);
@@ -97,13 +99,27 @@ void TApplication::StartAccessibility() {
     }
 }
 
+// The tree stays, since a reader's request may be running from it: it only
+// stops listening.
+void TApplication::onAccessibilityEnded() {
+    if (accessibility_) accessibility_->stopListening();
+}
+
+// On the screen: exposed by a system that asks for the pixels, or made active
+// by one that shows what was presented without asking.
+bool TApplication::mainFormUp() const { return mainForm_ && (mainForm_->Exposed() || activeForm_ == mainForm_); }
+
+// Screen readers are offered the tree once the main window is up and its
+// first frame drawn, so that the start a user waits for does not include
+// theirs; they learn from the tree that the window is active.
 bool TApplication::Run() {
     if (!mainForm_) return true;
-    StartAccessibility();
     mainForm_->ShowWindow();
     os_.activate(mainForm_->windowId());
-    while (!terminated_)
+    while (!terminated_) {
         if (!DispatchOne()) return false;
+        if (!accessibilityOffered_ && mainFormUp()) StartAccessibility();
+    }
     return true;
 }
 

@@ -27,9 +27,9 @@ public:
     TForm* MainForm() const { return mainForm_; }
     TForm* ActiveForm() const { return activeForm_; }
     const std::vector<TForm*>& Forms() const { return allForms_; }
-    // The tree a screen reader reads, while the platform has one listening.
+    // The tree a screen reader reads, once the platform has one listening.
     TAccessibleTree* Accessibility() const { return accessibility_.get(); }
-    // Offers the tree to the platform; kept only when an assistive technology listens.
+    // Offers the tree to the platform, once; kept only when an assistive technology listens.
     void StartAccessibility();
 
     // The first form created becomes the main form.
@@ -87,6 +87,8 @@ private:
     void onDestroyed(platform::WindowId window) override;
     void onFrameChanged(platform::WindowId window) override;
     void onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter) override;
+    void onAccessibilityEnded() override;
+    bool mainFormUp() const;
 
     platform::Platform& os_;
     std::string title_;
@@ -97,6 +99,7 @@ private:
     TForm* activeForm_ = nullptr;   // from the focus events
     bool terminated_ = false;
     std::vector<std::pair<TForm*, bool>> disabledByModal_;
+    bool accessibilityOffered_ = false;
     std::unique_ptr<TAccessibleTree> accessibility_;
 };
 

@@ -332,7 +332,9 @@ void TForm::Flush() {
 
 void TForm::HandleExpose(Rect area) {
     const Rect r = area.intersection(surfaceRect());
-    if (showing_ && !r.empty()) os().present(window_, surface_, r);
+    if (!showing_ || r.empty()) return;
+    os().present(window_, surface_, r);
+    exposed_ = true;
 }
 
 // ---- mouse

@@ -80,6 +80,8 @@ public:
     void PlaceBy(std::function<Point()> rule);
     void HideWindow();
     bool Showing() const { return showing_; }
+    // The system has shown its pixels: it was exposed while showing.
+    bool Exposed() const { return exposed_; }
     platform::WindowId windowId() const { return window_; }
 
     // Runs a nested event loop until ModalResult is set or the program ends;
@@ -146,6 +148,7 @@ private:
     TBorderStyle border_;
     platform::WindowId window_ = 0;
     bool showing_ = false;
+    bool exposed_ = false;
     bool placed_ = false;
     std::function<Point()> placement_;   // until the frame is known for sure
     Scale scale_;

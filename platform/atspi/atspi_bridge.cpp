@@ -1,22 +1,26 @@
-// The AT-SPI2 bridge. Start: org.a11y.Bus.GetAddress on the session bus gives
-// the accessibility bus, when its launcher runs (the call starts none); there
-// the root is registered with the registry's Socket.Embed, which answers the
-// desktop, the root's parent. Objects are one fallback vtable per interface
-// below /org/a11y/atspi/accessible, whose find callback admits only paths of
-// living nodes and the interfaces each has. Requests that change something
-// (set a value, do an action, grab focus) are answered at once and carried
-// out later by the class library, from its event loop. Clients read
-// properties one by one and need no cache: the Cache interface answers an
-// empty list, which quiets their warnings.
+// The AT-SPI2 bridge. Start, without waiting anywhere: org.a11y.Bus.GetAddress
+// goes to the session bus (asked without activation, so no accessibility bus
+// is started); its answer, the accessibility bus's Hello and the registry's
+// Socket.Embed, which answers the desktop as the root's parent, each come on
+// the event loop. No answer within the start's time, an error, an empty
+// address or a bus that goes away ends the service. Events before the root is
+// embedded reach nobody; once it is, the active window and its focus are told
+// again, as a reader listening from the start would have heard them.
+// Objects are one fallback vtable per interface below
+// /org/a11y/atspi/accessible, whose find callback admits only paths of living
+// nodes and the interfaces each has. Requests that change something (set a
+// value, do an action, grab focus) are answered at once and carried out later
+// by the class library, from its event loop. Clients read properties one by
+// one and need no cache: the Cache interface answers an empty list, which
+// quiets their warnings.
 #include "platform/atspi/atspi_bridge.hpp"
-
-#include <time.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/atspi/atspi_text.hpp"
@@ -31,7 +35,8 @@ constexpr const char* kValue = "org.a11y.atspi.Value";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kApplication = "org.a11y.atspi.Application";
-constexpr std::uint64_t kStartTimeoutUs = 2'000'000;
+// From the question to the registry's answer: the start then has failed.
+constexpr std::uint64_t kStartTimeoutUs = 10'000'000;
 
 // Role and state numbers of the AT-SPI2 protocol.
 enum : std::uint32_t {
@@ -523,28 +528,12 @@ std::optional<ValueRange> rangeOf(const char* path, void* userdata) {
     return node->range;
 }
 
-int getRangeField(const char* path, sd_bus_message* reply, void* userdata, sd_bus_error* error,
-                  double ValueRange::*field) {
+template <double ValueRange::*field>
+int getRangeField(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                  sd_bus_error* error) {
     const auto range = rangeOf(path, userdata);
     if (!range) return unknownObject(error);
     return sd_bus_message_append(reply, "d", (*range).*field);
-}
-
-int getMinimum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::minimum);
-}
-int getMaximum(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::maximum);
-}
-int getIncrement(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-                 sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::step);
-}
-int getCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
-               sd_bus_error* error) {
-    return getRangeField(path, reply, userdata, error, &ValueRange::current);
 }
 
 int getValueText(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
@@ -567,10 +556,10 @@ int setCurrent(sd_bus*, const char* path, const char*, const char*, sd_bus_messa
 
 const sd_bus_vtable kValueVtable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("MinimumValue", "d", getMinimum, 0, 0),
-    SD_BUS_PROPERTY("MaximumValue", "d", getMaximum, 0, 0),
-    SD_BUS_PROPERTY("MinimumIncrement", "d", getIncrement, 0, 0),
-    SD_BUS_WRITABLE_PROPERTY("CurrentValue", "d", getCurrent, setCurrent, 0, 0),
+    SD_BUS_PROPERTY("MinimumValue", "d", getRangeField<&ValueRange::minimum>, 0, 0),
+    SD_BUS_PROPERTY("MaximumValue", "d", getRangeField<&ValueRange::maximum>, 0, 0),
+    SD_BUS_PROPERTY("MinimumIncrement", "d", getRangeField<&ValueRange::step>, 0, 0),
+    SD_BUS_WRITABLE_PROPERTY("CurrentValue", "d", getRangeField<&ValueRange::current>, setCurrent, 0, 0),
     SD_BUS_PROPERTY("Text", "s", getValueText, 0, 0),
     SD_BUS_VTABLE_END,
 };
@@ -680,8 +669,8 @@ int getNActions(sd_bus*, const char* path, const char*, const char*, sd_bus_mess
 }
 
 // One of the action's texts by index; an index out of range reads empty.
-int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error,
-                    std::string AccessibleAction::*text) {
+template <std::string AccessibleAction::*text>
+int getActionText(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     int index = 0;
     const int r = sd_bus_message_read(m, "i", &index);
     if (r < 0) return r;
@@ -690,16 +679,6 @@ int replyActionText(sd_bus_message* m, void* userdata, sd_bus_error* error,
     if (index < 0 || static_cast<std::size_t>(index) >= actions->size()) return sd_bus_reply_method_return(m, "s", "");
     const AccessibleAction& a = (*actions)[static_cast<std::size_t>(index)];
     return sd_bus_reply_method_return(m, "s", (a.*text).c_str());
-}
-
-int getActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::name);
-}
-int getLocalizedActionName(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::spokenName);
-}
-int getKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    return replyActionText(m, userdata, error, &AccessibleAction::keyBinding);
 }
 
 int getActionDescription(sd_bus_message* m, void*, sd_bus_error*) {
@@ -735,9 +714,9 @@ const sd_bus_vtable kActionVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("NActions", "i", getNActions, 0, 0),
     SD_BUS_METHOD("GetDescription", "i", "s", getActionDescription, 0),
-    SD_BUS_METHOD("GetName", "i", "s", getActionName, 0),
-    SD_BUS_METHOD("GetLocalizedName", "i", "s", getLocalizedActionName, 0),
-    SD_BUS_METHOD("GetKeyBinding", "i", "s", getKeyBinding, 0),
+    SD_BUS_METHOD("GetName", "i", "s", getActionText<&AccessibleAction::name>, 0),
+    SD_BUS_METHOD("GetLocalizedName", "i", "s", getActionText<&AccessibleAction::spokenName>, 0),
+    SD_BUS_METHOD("GetKeyBinding", "i", "s", getActionText<&AccessibleAction::keyBinding>, 0),
     SD_BUS_METHOD("GetActions", "", "a(sss)", getActions, 0),
     SD_BUS_METHOD("DoAction", "i", "b", doAction, 0),
     SD_BUS_VTABLE_END,
@@ -781,61 +760,79 @@ int findObject(sd_bus*, const char* path, const char* interface, void* userdata,
     return 1;
 }
 
-// Connects to the accessibility bus the session bus names, if one runs.
-BusPtr connectAccessibilityBus(std::string& whyNot) {
+}   // namespace
+
+AtspiBridge::AtspiBridge(AccessibleTree& tree, sdbus::Bus session)
+    : tree_(tree), startDeadlineUs_(sdbus::monotonicNowUs() + kStartTimeoutUs), session_(std::move(session)) {}
+
+std::unique_ptr<AtspiBridge> AtspiBridge::open(AccessibleTree& tree, std::string& whyNot) {
     sd_bus* session = nullptr;
-    int r = sd_bus_open_user(&session);
-    const BusPtr sessionBus(session);
+    const int r = sd_bus_open_user(&session);
+    sdbus::Bus sessionBus(session);
     if (r < 0) {
         whyNot = "no D-Bus session: " + std::string(std::strerror(-r));
         return nullptr;
     }
-    // Asked without activation: where no accessibility bus runs, none is started.
-    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
-    sd_bus_message* call = nullptr;
-    sd_bus_message* reply = nullptr;
-    r = sd_bus_message_new_method_call(session, &call, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
-    if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
-    if (r >= 0) r = sd_bus_call(session, call, kStartTimeoutUs, &error, &reply);
-    sd_bus_message_unref(call);
-    const char* address = nullptr;
-    if (r >= 0) r = sd_bus_message_read(reply, "s", &address);
-    std::string where = r >= 0 && address ? address : "";
-    sd_bus_message_unref(reply);
-    if (r < 0 || where.empty()) {
-        whyNot = "no accessibility bus: " + std::string(error.message ? error.message : std::strerror(-r));
-        sd_bus_error_free(&error);
-        return nullptr;
-    }
-    sd_bus* bus = nullptr;
-    r = sd_bus_new(&bus);
-    BusPtr a11y(bus);
-    if (r >= 0) r = sd_bus_set_address(bus, where.c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-    if (r >= 0) r = sd_bus_start(bus);
-    if (r < 0) {
-        whyNot = "cannot connect to the accessibility bus: " + std::string(std::strerror(-r));
-        return nullptr;
-    }
-    return a11y;
-}
-
-}   // namespace
-
-std::unique_ptr<AtspiBridge> AtspiBridge::open(AccessibleTree& tree, std::string& whyNot) {
-    BusPtr bus = connectAccessibilityBus(whyNot);
-    if (!bus) return nullptr;
-    std::unique_ptr<AtspiBridge> bridge(new AtspiBridge(tree, std::move(bus)));
-    if (!bridge->publish(whyNot) || !bridge->embed(whyNot)) return nullptr;
+    std::unique_ptr<AtspiBridge> bridge(new AtspiBridge(tree, std::move(sessionBus)));
+    if (!bridge->ask(whyNot)) return nullptr;
     return bridge;
 }
 
-bool AtspiBridge::publish(std::string& whyNot) {
-    sd_bus* bus = bus_.get();
-    sd_bus_set_method_call_timeout(bus, kStartTimeoutUs);
+// Asked without activation: where no accessibility bus runs, none is started.
+bool AtspiBridge::ask(std::string& whyNot) {
+    sd_bus_message* call = nullptr;
+    int r = sd_bus_message_new_method_call(session_.get(), &call, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                           "GetAddress");
+    const sdbus::Message question(call);
+    if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
+    sd_bus_slot* slot = nullptr;
+    if (r >= 0) r = sd_bus_call_async(session_.get(), &slot, call, onAnswer, this, kStartTimeoutUs);
+    call_.reset(slot);
+    if (r < 0) whyNot = "cannot ask for the accessibility bus: " + std::string(std::strerror(-r));
+    return r >= 0;
+}
+
+// An error (nothing owns org.a11y.Bus, the call timed out) or an empty address: no accessibility bus.
+void AtspiBridge::answered(sd_bus_message* reply) {
+    const char* address = nullptr;
+    if (!sd_bus_message_is_method_error(reply, nullptr) && sd_bus_message_read(reply, "s", &address) > 0 && address &&
+        *address) {
+        address_ = address;
+        phase_ = Phase::Answered;
+    } else {
+        phase_ = Phase::Ended;
+    }
+}
+
+// The session bus is let go: from here on only the accessibility bus is polled.
+void AtspiBridge::connect() {
+    call_.reset();
+    session_.reset();
+    sd_bus* bus = nullptr;
+    int r = sd_bus_new(&bus);
+    bus_.reset(bus);
+    if (r >= 0) r = sd_bus_set_address(bus, address_.c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0) r = sd_bus_start(bus);
+    phase_ = r >= 0 ? Phase::Connecting : Phase::Ended;
+}
+
+// Once the bus has said Hello, the unique name is known without waiting.
+void AtspiBridge::embed() {
     const char* unique = nullptr;
-    int r = sd_bus_get_unique_name(bus, &unique);
+    int r = sd_bus_get_unique_name(bus_.get(), &unique);
     if (r >= 0 && unique) uniqueName_ = unique;
+    if (r >= 0 && !publish()) r = -1;
+    sd_bus_slot* slot = nullptr;
+    if (r >= 0)
+        r = sd_bus_call_method_async(bus_.get(), &slot, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket",
+                                     "Embed", onEmbedded, this, "(so)", uniqueName_.c_str(), kRootPath);
+    call_.reset(slot);
+    phase_ = r >= 0 ? Phase::Embedding : Phase::Ended;
+}
+
+bool AtspiBridge::publish() {
+    sd_bus* bus = bus_.get();
     const std::pair<const char*, const sd_bus_vtable*> interfaces[] = {
         {kAccessible, kAccessibleVtable},
         {kApplication, kApplicationVtable},
@@ -844,37 +841,58 @@ bool AtspiBridge::publish(std::string& whyNot) {
         {kText, kTextVtable},
         {kAction, kActionVtable},
     };
+    int r = 0;
     for (const auto& [name, vtable] : interfaces)
         if (r >= 0) r = sd_bus_add_fallback_vtable(bus, nullptr, kAccessiblePrefix, name, vtable, findObject, this);
     if (r >= 0)
         r = sd_bus_add_object_vtable(bus, nullptr, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", kCacheVtable, this);
-    if (r < 0) whyNot = "cannot publish the accessible objects: " + std::string(std::strerror(-r));
     return r >= 0;
 }
 
 // The registry answers the desktop, which is the root's parent.
-bool AtspiBridge::embed(std::string& whyNot) {
-    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
-    sd_bus_message* reply = nullptr;
-    int r = sd_bus_call_method(bus_.get(), "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket", "Embed",
-                               &error, &reply, "(so)", uniqueName_.c_str(), kRootPath);
+void AtspiBridge::embedded(sd_bus_message* reply) {
     const char* name = nullptr;
     const char* path = nullptr;
-    if (r >= 0) r = sd_bus_message_read(reply, "(so)", &name, &path);
-    if (r >= 0 && name && path) {
-        desktopName_ = name;
-        desktopPath_ = path;
+    if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "(so)", &name, &path) <= 0) {
+        phase_ = Phase::Ended;
+        return;
     }
-    sd_bus_message_unref(reply);
-    if (r < 0) whyNot = "the registry refused: " + std::string(error.message ? error.message : std::strerror(-r));
-    sd_bus_error_free(&error);
-    return r >= 0;
+    desktopName_ = name;
+    desktopPath_ = path;
+    phase_ = Phase::Published;
+    announceActiveWindow();
+}
+
+// What a reader listening from the start has heard by now: the window that
+// is active, and the control that has the focus in it.
+void AtspiBridge::announceActiveWindow() {
+    for (const NodeId window : tree_.children(kApplicationNode)) {
+        const auto w = tree_.describe(window);
+        if (!w || !(w->states & kStateActive)) continue;
+        windowActivated(window, true);
+        for (const NodeId control : tree_.children(window)) {
+            const auto c = tree_.describe(control);
+            if (!c || !(c->states & kStateFocused)) continue;
+            stateChanged(control, kStateFocused, true);
+            focused(control);
+        }
+    }
+}
+
+int AtspiBridge::onAnswer(sd_bus_message* reply, void* self, sd_bus_error*) {
+    static_cast<AtspiBridge*>(self)->answered(reply);
+    return 0;
+}
+
+int AtspiBridge::onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
+    static_cast<AtspiBridge*>(self)->embedded(reply);
+    return 0;
 }
 
 // Every event has the body (s detail, i detail1, i detail2, v any, a{sv} properties).
 void AtspiBridge::emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
                        const char* variantType, const void* variantValue) {
-    if (!bus_) return;
+    if (phase_ != Phase::Published) return;
     sd_bus_message* signal = nullptr;
     const std::string path = pathOf(node);
     int r = sd_bus_message_new_signal(bus_.get(), &signal, path.c_str(), interface, member);
@@ -918,32 +936,24 @@ void AtspiBridge::windowActivated(NodeId window, bool active) {
     emit(window, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0, "s", name.c_str());
 }
 
-int AtspiBridge::pollFd() const { return bus_ ? sd_bus_get_fd(bus_.get()) : -1; }
+int AtspiBridge::pollFd() const { return ended() ? -1 : sdbus::pollFdOf(polledBus()); }
 
-short AtspiBridge::pollEvents() const {
-    const int events = bus_ ? sd_bus_get_events(bus_.get()) : 0;
-    return static_cast<short>(events < 0 ? 0 : events);
-}
+short AtspiBridge::pollEvents() const { return sdbus::pollEventsOf(polledBus()); }
 
 int AtspiBridge::pollTimeoutMs() const {
-    std::uint64_t untilUs = UINT64_MAX;
-    if (!bus_ || sd_bus_get_timeout(bus_.get(), &untilUs) < 0 || untilUs == UINT64_MAX) return -1;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t nowUs =
-        static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-    if (untilUs <= nowUs) return 0;
-    return static_cast<int>(std::min<std::uint64_t>((untilUs - nowUs + 999) / 1000, INT_MAX));
+    if (ended()) return -1;
+    return sdbus::pollTimeoutMsOf(polledBus(), phase_ == Phase::Published ? UINT64_MAX : startDeadlineUs_);
 }
 
-// A bus that failed is let go: the program goes on without readers.
+// The step that an answer allows is taken after the bus has handled it, not
+// inside its callback. A bus that fails ends the service: the program goes on
+// without readers.
 void AtspiBridge::onPollReady() {
-    if (!bus_) return;
-    int r = 0;
-    do {
-        r = sd_bus_process(bus_.get(), nullptr);
-    } while (r > 0);
-    if (r < 0) bus_.reset();
+    if (ended()) return;
+    if (sdbus::processAll(polledBus()) < 0) phase_ = Phase::Ended;
+    if (phase_ == Phase::Answered) connect();
+    if (phase_ == Phase::Connecting && sd_bus_is_ready(bus_.get()) > 0) embed();
+    if (phase_ != Phase::Published && sdbus::monotonicNowUs() >= startDeadlineUs_) phase_ = Phase::Ended;
 }
 
 }   // namespace platform::atspi

@@ -8,21 +8,19 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/atspi/module.hpp"
+#include "platform/sdbus/sdbus.hpp"
 
 namespace platform::atspi {
 
-struct BusUnref {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-using BusPtr = std::unique_ptr<sd_bus, BusUnref>;
-
 class AtspiBridge final : public AccessibilityService {
 public:
-    // Asks the session bus for the accessibility bus, connects and registers.
+    // Asks the session bus for the accessibility bus and returns; the answer,
+    // the connection and the registration follow on the event loop.
     static std::unique_ptr<AtspiBridge> open(AccessibleTree& tree, std::string& whyNot);
 
     void focused(NodeId node) override;
@@ -35,6 +33,7 @@ public:
     short pollEvents() const override;
     int pollTimeoutMs() const override;
     void onPollReady() override;
+    bool ended() const override { return phase_ == Phase::Ended; }
 
     // For the method handlers.
     AccessibleTree& tree() { return tree_; }
@@ -44,14 +43,31 @@ public:
     int applicationId = 0;
 
 private:
-    AtspiBridge(AccessibleTree& tree, BusPtr bus) : tree_(tree), bus_(std::move(bus)) {}
-    bool publish(std::string& whyNot);
-    bool embed(std::string& whyNot);
+    // The start, each step awaited on the event loop: the session bus's
+    // answer, the accessibility bus's Hello, the registry's Embed.
+    enum class Phase { Asking, Answered, Connecting, Embedding, Published, Ended };
+
+    AtspiBridge(AccessibleTree& tree, sdbus::Bus session);
+    sd_bus* polledBus() const { return session_ ? session_.get() : bus_.get(); }
+    bool ask(std::string& whyNot);
+    void connect();
+    void embed();
+    bool publish();
+    void answered(sd_bus_message* reply);
+    void embedded(sd_bus_message* reply);
+    void announceActiveWindow();
+    static int onAnswer(sd_bus_message* reply, void* self, sd_bus_error*);
+    static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
     void emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
               const char* variantType, const void* variantValue);
 
     AccessibleTree& tree_;
-    BusPtr bus_;
+    Phase phase_ = Phase::Asking;
+    std::uint64_t startDeadlineUs_;
+    sdbus::Bus session_;   // while it is asked
+    sdbus::Bus bus_;       // the accessibility bus
+    sdbus::Slot call_;     // the reply awaited during the start
+    std::string address_;
     std::string uniqueName_;
     std::string desktopName_;
     std::string desktopPath_ = "/org/a11y/atspi/null";

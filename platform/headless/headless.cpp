@@ -303,6 +303,11 @@ void HeadlessPlatform::setNativeMessageBox(bool native) { nativeMessageBox_ = na
 void HeadlessPlatform::setAccessibilityListener(AccessibleEvents* events) { accessibleEvents_ = events; }
 AccessibleTree* HeadlessPlatform::accessibleTree() const { return accessibleTree_; }
 
+void HeadlessPlatform::endAccessibility() {
+    if (sink_) sink_->onAccessibilityEnded();
+    accessibleEvents_ = nullptr;
+}
+
 AccessibleEvents* HeadlessPlatform::startAccessibility(AccessibleTree& tree) {
     if (!accessibleEvents_) return nullptr;
     accessibleTree_ = &tree;

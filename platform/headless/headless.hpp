@@ -222,6 +222,8 @@ public:
     // backend that found a reader listening would; without one it declines.
     void setAccessibilityListener(AccessibleEvents* events);
     AccessibleTree* accessibleTree() const;   // the tree offered last, if taken
+    // The listener goes, as a backend's does whose accessibility bus went away.
+    void endAccessibility();
 
     // --- Test API: system colours ---
 

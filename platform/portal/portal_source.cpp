@@ -19,10 +19,8 @@
 #include "platform/portal/portal_source.hpp"
 
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +34,7 @@
 #include "platform/portal/picture.hpp"
 #include "platform/portal/request_names.hpp"
 #include "platform/portal/screenshot_state.hpp"
+#include "platform/sdbus/sdbus.hpp"
 
 namespace platform::portal {
 namespace {
@@ -52,30 +51,10 @@ constexpr std::uint64_t kAnswerTimeoutUs = 30'000'000;
 // The startup check runs at the first sampling, in the event loop.
 constexpr std::uint64_t kCheckTimeoutUs = 3'000'000;
 
-struct BusClose {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-struct SlotUnref {
-    void operator()(sd_bus_slot* slot) const { sd_bus_slot_unref(slot); }
-};
-using Bus = std::unique_ptr<sd_bus, BusClose>;
-// Dropping a slot removes its match or forgets its pending reply.
-using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
-
-// An error that sd-bus may fill in, freed with it.
-struct BusError {
-    sd_bus_error error{};   // SD_BUS_ERROR_NULL, which is a C compound literal
-    BusError() = default;
-    BusError(const BusError&) = delete;
-    BusError& operator=(const BusError&) = delete;
-    ~BusError() { sd_bus_error_free(&error); }
-};
-
-std::uint64_t monotonicNowUs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
-}
+using sdbus::Bus;
+using sdbus::BusError;
+using sdbus::monotonicNowUs;
+using sdbus::Slot;
 
 std::string errnoText(int negativeErrno) { return std::strerror(-negativeErrno); }
 
@@ -360,10 +339,7 @@ void PortalSource::fail(const std::string& why) {
 
 void PortalSource::process() {
     if (!bus_) return;
-    int r = 0;
-    do {
-        r = sd_bus_process(bus_.get(), nullptr);
-    } while (r > 0);
+    const int r = sdbus::processAll(bus_.get());
     if (r < 0)
         lose(r);
     else if (state_.awaits(ticket_) && monotonicNowUs() >= deadlineUs_)
@@ -382,21 +358,12 @@ Platform::ScreenRead PortalSource::read(Rect r, std::uint32_t* out) {
     return state_.read(r, out);
 }
 
-int PortalSource::pollFd() const {
-    const int fd = bus_ ? sd_bus_get_fd(bus_.get()) : -1;
-    return std::max(fd, -1);
-}
+int PortalSource::pollFd() const { return sdbus::pollFdOf(bus_.get()); }
 
-short PortalSource::pollEvents() const {
-    const int events = bus_ ? sd_bus_get_events(bus_.get()) : 0;
-    return static_cast<short>(std::max(events, 0));
-}
+short PortalSource::pollEvents() const { return sdbus::pollEventsOf(bus_.get()); }
 
 int PortalSource::pollTimeoutMs() const {
-    std::uint64_t untilUs = UINT64_MAX;
-    if (bus_ && sd_bus_get_timeout(bus_.get(), &untilUs) < 0) untilUs = UINT64_MAX;
-    if (state_.awaits(ticket_)) untilUs = std::min(untilUs, deadlineUs_);
-    return millisecondsUntil(untilUs, monotonicNowUs());
+    return sdbus::pollTimeoutMsOf(bus_.get(), state_.awaits(ticket_) ? deadlineUs_ : UINT64_MAX);
 }
 
 int PortalSource::onOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*) {

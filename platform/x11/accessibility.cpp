@@ -2,7 +2,9 @@
 // where a D-Bus session is announced (DBUS_SESSION_BUS_ADDRESS), since asking
 // the session bus for an accessibility bus takes the D-Bus library; a session
 // without one loads nothing and spends no time. NO_AT_BRIDGE=1 turns it off,
-// as for other programs. The service's bus is polled with the X socket.
+// as for other programs. The service's bus is polled with the X socket; a
+// service that found no accessibility bus, or lost it, is dropped and its
+// module unloaded, so that the session keeps none of the D-Bus library.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -23,8 +25,10 @@ bool sessionAnnounced() {
 
 }  // namespace
 
+// What is drawn goes out before the module is loaded.
 AccessibleEvents* X11Platform::startAccessibility(AccessibleTree& tree) {
     if (accessibility_ || !sessionAnnounced()) return accessibility_.get();
+    flushRequests();
     const std::string exe = executablePath();
     const std::string path = exe.substr(0, exe.rfind('/') + 1) + kAccessibilityModulePath;
     accessibilityModule_.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -32,7 +36,15 @@ AccessibleEvents* X11Platform::startAccessibility(AccessibleTree& tree) {
     const auto open = reinterpret_cast<OpenAccessibility>(dlsym(accessibilityModule_.handle, kOpenAccessibilitySymbol));
     std::string whyNot;
     if (open) accessibility_.reset(open(&tree, &whyNot));
+    if (!accessibility_) accessibilityModule_.unload();
     return accessibility_.get();
+}
+
+// The class library stops telling before the service goes.
+void X11Platform::stopAccessibility() {
+    if (sink_) sink_->onAccessibilityEnded();
+    accessibility_.reset();
+    accessibilityModule_.unload();
 }
 
 }  // namespace platform::x11

@@ -39,8 +39,9 @@ std::string directoryOf(const std::string& path) { return path.substr(0, path.rf
 
 }  // namespace
 
-SessionModule::~SessionModule() {
+void SessionModule::unload() {
     if (handle) dlclose(handle);
+    handle = nullptr;
 }
 
 ScreenSource& X11Platform::screenSource() {
@@ -113,7 +114,9 @@ Platform::ScreenReach X11Platform::screenReach() {
 
 // The event loop's wait, with the descriptors of the screen source (a
 // portal's answer arrives between reads) and of the screen readers' bus, when
-// there are. True when the X socket is readable.
+// there are. Each is woken when its descriptor is ready or its time is up,
+// even when the X socket is readable too. A screen readers' service that has
+// ended goes. True when the X socket is readable.
 bool X11Platform::pollWithServices(int timeoutMs) {
     const int sourceFd = screenSource_ ? screenSource_->pollFd() : -1;
     const int readersFd = accessibility_ ? accessibility_->pollFd() : -1;
@@ -130,8 +133,12 @@ bool X11Platform::pollWithServices(int timeoutMs) {
     do {
         ready = poll(fds, 3, timeoutMs);   // negative descriptors are skipped
     } while (ready < 0 && errno == EINTR);
-    if (sourceFd >= 0 && (fds[1].revents != 0 || ready == 0)) screenSource_->onPollReady();
-    if (readersFd >= 0 && (fds[2].revents != 0 || ready == 0)) accessibility_->onPollReady();
+    auto wake = [](auto& service, const pollfd& fd) {
+        if (fd.revents != 0 || service.pollTimeoutMs() == 0) service.onPollReady();
+    };
+    if (sourceFd >= 0) wake(*screenSource_, fds[1]);
+    if (readersFd >= 0) wake(*accessibility_, fds[2]);
+    if (accessibility_ && accessibility_->ended()) stopAccessibility();
     return ready > 0 && fds[0].revents != 0;
 }
 

@@ -213,11 +213,15 @@ bool X11Platform::waitForEventOrTimer() {
     // XFlush also reads the socket: an idle tick, which made no request, skips
     // it and its failing read; events that the read brought need no wait.
     if (NextRequest(display_) != flushedBefore_) {
-        XFlush(display_);
-        flushedBefore_ = NextRequest(display_);
+        flushRequests();
         if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     }
     return pollWithServices(timeoutMs);
+}
+
+void X11Platform::flushRequests() {
+    XFlush(display_);
+    flushedBefore_ = NextRequest(display_);
 }
 
 bool X11Platform::waitReadable(int timeoutMs) {

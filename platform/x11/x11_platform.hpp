@@ -48,13 +48,15 @@ struct WindowManagerHints {
     std::vector<Atom> supported;   // _NET_SUPPORTED
 };
 
-// The Wayland-session module, once loaded; unloaded after its screen source is gone.
+// A dlopen()ed module (the Wayland session's, the screen readers'), once
+// loaded; unloaded after what it made is gone.
 struct SessionModule {
     void* handle = nullptr;
     SessionModule() = default;
     SessionModule(const SessionModule&) = delete;
     SessionModule& operator=(const SessionModule&) = delete;
-    ~SessionModule();
+    ~SessionModule() { unload(); }
+    void unload();
 };
 
 struct Timer {
@@ -134,6 +136,7 @@ private:
 
     // Event loop (x11_platform.cpp).
     bool waitForEventOrTimer();   // true when events may be waiting
+    void flushRequests();
     void fireDueTimers();
     void processPendingEvents(bool socketReadable);
     bool waitReadable(int timeoutMs);
@@ -206,6 +209,7 @@ private:
     bool isXwayland();
     bool hasXwaylandOutput();
     bool pollWithServices(int timeoutMs);
+    void stopAccessibility();
 
     // Clipboard (clipboard.cpp).
     Time serverTime(Window xid);

@@ -224,6 +224,18 @@ TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChange
     os.release(platform::MouseButton::Left);
 }
 
+// The reader's side has gone (its bus went away): nothing more is told, and
+// the window works on.
+TEST_F(AccessibilityTest, NothingIsToldOnceTheReadersSideHasGone) {
+    os.endAccessibility();
+    events.events.clear();
+    clickOn(window->Image1);
+    os.key(platform::Key::Tab);
+    EXPECT_EQ(node("C1").value, "#000000");
+    EXPECT_TRUE(window->ActiveControl());
+    EXPECT_TRUE(events.events.empty()) << events.events.front();
+}
+
 TEST_F(AccessibilityTest, BoundsAreDevicePixelsAtAnyScale) {
     os.setDpi(192);
     const platform::Rect slider = node("GSB").screen;

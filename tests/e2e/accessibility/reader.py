@@ -1,11 +1,12 @@
-"""A screen reader's queries of the running picker, through pyatspi as Orca
-makes them: the tree with every control's role, name, value, states and
-bounds; the red slider set through Value and its effect read back through
-the texts and a copy button pressed through Action (the clipboard read with
-xclip); focus followed while Tab moves it; and the value and name events of
-a colour change by a slider and by the eyedropper.
+"""A screen reader's queries of the picker, through pyatspi as Orca makes
+them: listening before the program starts, it hears the window become active
+and the control that has the focus; then the tree with every control's role,
+name, value, states and bounds; the red slider set through Value and its
+effect read back through the texts and a copy button pressed through Action
+(the clipboard read with xclip); focus followed while Tab moves it; and the
+value and name events of a colour change by a slider and by the eyedropper.
 
-Usage: reader.py PID WINDOW   (the program's process and X window)
+Usage: reader.py PROGRAM   (started here, and ended at the end)
 Prints one line per check, as the shell checks do; exits 1 if any failed."""
 
 import subprocess
@@ -16,8 +17,10 @@ import pyatspi
 from gi.repository import GLib
 
 WAIT = 30  # seconds: generous, for a loaded machine running sanitizer builds
+START_WAIT = 60  # seconds, for the program's first window
 failed = 0
 events = []
+start_events = []
 
 
 def check(name, passed, detail=""):
@@ -77,7 +80,28 @@ def on_event(event):
     events.append((event.type, event.source.name if event.source else "", event.any_data))
 
 
+def on_start_event(event):
+    start_events.append((event.type, event.source.name if event.source else "", event.detail1))
+
+
+def window_of(pid):
+    found = run("xdotool", "search", "--onlyvisible", "--pid", str(pid)).split()
+    return found[0] if found else None
+
+
+def check_start_heard():
+    """The bridge starts after the window is up, often after it was made
+    active: what a reader listening from the start heard is told again."""
+    check("the reader hears the window become active",
+          wait_for(lambda: any(t == "window:activate" and n.startswith("Morvane Tintara")
+                               for t, n, _ in start_events)), str(start_events))
+    check("and which control has the focus",
+          wait_for(lambda: any(t == "object:state-changed:focused" and d == 1 for t, _, d in start_events)),
+          str(start_events))
+
+
 def main(pid, xwindow):
+    check_start_heard()
     app = None
     wait_for(lambda: application(pid) is not None)
     app = application(pid)
@@ -195,6 +219,21 @@ def main(pid, xwindow):
         run("xdotool", "mouseup", "1")
 
 
+def start(program):
+    pyatspi.Registry.registerEventListener(on_start_event, "window:activate", "object:state-changed:focused")
+    pump()
+    process = subprocess.Popen([program])
+    try:
+        wait_for(lambda: window_of(process.pid) is not None, START_WAIT)
+        xwindow = window_of(process.pid)
+        check("the program's window comes up", xwindow is not None)
+        if xwindow is not None:
+            main(process.pid, xwindow)
+    finally:
+        process.terminate()
+        process.wait(timeout=WAIT)
+
+
 if __name__ == "__main__":
-    main(int(sys.argv[1]), sys.argv[2])
+    start(sys.argv[1])
     sys.exit(1 if failed else 0)
