@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     XSetWMProtocols(display, window, &atoms[1], 1);
     XMapWindow(display, window);
     GC gc = XCreateGC(display, window, 0, NULL);
+    /* The --tick loop's poll() sees only the socket: the map must be sent first. */
+    XFlush(display);
 
     int painted = 0;
     for (;;) {

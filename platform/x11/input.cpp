@@ -104,6 +104,7 @@ void X11Platform::onFocusChange(XEvent& e) {
 void X11Platform::onExposeEvent(XEvent& e) {
     const XExposeEvent& x = e.xexpose;
     const WindowId id = idOf(x.window);
+    if (X11Window* w = find(id)) w->exposed = true;
     if (id != 0 && sink_) sink_->onExpose(id, Rect{x.x, x.y, x.width, x.height});
 }
 

@@ -206,6 +206,7 @@ void X11Platform::showWindow(WindowId window) {
     }
     XMapRaised(display_, w->xid);
     w->mapped = true;
+    w->exposed = false;
     if (w->topmost && w->kind == WindowKind::Tool && windowManagerKeepsAbove()) askAbove(*w, true);
 }
 
@@ -317,9 +318,11 @@ void X11Platform::applyRegion(const X11Window& w, const std::vector<Point>& even
 
 // Where the visual's pixels are the surface's own 0x00RRGGBB words, the dirty
 // rectangle goes out straight from the surface; otherwise it is converted first.
+// Until the first Expose after a show the window is not on the screen yet, and
+// the server would drop the pixels after reading them: the Expose asks again.
 void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
     X11Window* w = find(window);
-    if (!w) return;
+    if (!w || !w->exposed) return;
     const Rect inside = dirty.intersection(
         {0, 0, std::min(surface.width, w->size.width), std::min(surface.height, w->size.height)});
     if (inside.empty()) return;

@@ -36,6 +36,7 @@ struct X11Window {
     bool topmost = false;
     bool enabled = true;
     bool mapped = false;
+    bool exposed = false;   // an Expose came since the last show: what is presented is seen
     bool placedByProgram = false;   // moveWindow was called: the WM must not place it
     std::optional<Insets> insets;   // the frame insets last told to the sink
     bool frameAsked = false;        // _NET_REQUEST_FRAME_EXTENTS sent
