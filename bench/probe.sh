@@ -67,9 +67,12 @@ run() {
 }
 
 # One unmeasured start each: caches (fontconfig's, the program's font cache,
-# the page cache) warm as for a user.
-run floor 100 0 && run tintara 100 0 && run user 100 0 && run floor2 100 0 && run scaled 100 0 &&
-    rm -f "$work/floor" "$work/tintara" "$work/user" "$work/floor2" "$work/scaled" || exit 1
+# the page cache) warm as for a user. A window mapped while openbox is still
+# starting can stay unmanaged, so a warm-up start is tried again once.
+for name in floor tintara user floor2 scaled; do
+    run "$name" 100 0 || run "$name" 100 0 || exit 1
+    rm -f "$work/$name"
+done
 for ((i = 0; i < reps; i++)); do
     run floor 500 0
     run tintara 500 0
