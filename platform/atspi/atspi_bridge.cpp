@@ -786,7 +786,9 @@ bool AtspiBridge::ask(std::string& whyNot) {
     const sdbus::Message question(call);
     if (r >= 0) r = sd_bus_message_set_auto_start(call, 0);
     sd_bus_slot* slot = nullptr;
-    if (r >= 0) r = sd_bus_call_async(session_.get(), &slot, call, onAnswer, this, kStartTimeoutUs);
+    if (r >= 0)
+        r = sd_bus_call_async(session_.get(), &slot, call, sdbus::callMember<&AtspiBridge::answered>, this,
+                              kStartTimeoutUs);
     call_.reset(slot);
     if (r < 0) whyNot = "cannot ask for the accessibility bus: " + std::string(std::strerror(-r));
     return r >= 0;
@@ -826,7 +828,8 @@ void AtspiBridge::embed() {
     sd_bus_slot* slot = nullptr;
     if (r >= 0)
         r = sd_bus_call_method_async(bus_.get(), &slot, "org.a11y.atspi.Registry", kRootPath, "org.a11y.atspi.Socket",
-                                     "Embed", onEmbedded, this, "(so)", uniqueName_.c_str(), kRootPath);
+                                     "Embed", sdbus::callMember<&AtspiBridge::embedded>, this, "(so)",
+                                     uniqueName_.c_str(), kRootPath);
     call_.reset(slot);
     phase_ = r >= 0 ? Phase::Embedding : Phase::Ended;
 }
@@ -877,16 +880,6 @@ void AtspiBridge::announceActiveWindow() {
             focused(control);
         }
     }
-}
-
-int AtspiBridge::onAnswer(sd_bus_message* reply, void* self, sd_bus_error*) {
-    static_cast<AtspiBridge*>(self)->answered(reply);
-    return 0;
-}
-
-int AtspiBridge::onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
-    static_cast<AtspiBridge*>(self)->embedded(reply);
-    return 0;
 }
 
 // Every event has the body (s detail, i detail1, i detail2, v any, a{sv} properties).

@@ -56,8 +56,6 @@ private:
     void answered(sd_bus_message* reply);
     void embedded(sd_bus_message* reply);
     void announceActiveWindow();
-    static int onAnswer(sd_bus_message* reply, void* self, sd_bus_error*);
-    static int onEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
     void emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
               const char* variantType, const void* variantValue);
 

@@ -107,11 +107,7 @@ private:
         bool waitingForPortal = false;
     };
 
-    static int onOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*);
-    static int onStarted(sd_bus_message* m, void* self, sd_bus_error*);
     static int onMatchAdded(sd_bus_message* m, void* self, sd_bus_error*);
-    static int onReply(sd_bus_message* m, void* self, sd_bus_error*);
-    static int onResponse(sd_bus_message* m, void* self, sd_bus_error*);
 
     bool watchOwner(std::string& whyNot);
     bool checkScreenshot(std::string& whyNot);
@@ -149,7 +145,7 @@ bool PortalSource::connect(std::string& whyNot) {
 // Before the owner is asked for, so that no change of it is missed.
 bool PortalSource::watchOwner(std::string& whyNot) {
     sd_bus_slot* slot = nullptr;
-    const int r = sd_bus_add_match(bus_.get(), &slot, kOwnerRule, onOwnerChanged, this);
+    const int r = sd_bus_add_match(bus_.get(), &slot, kOwnerRule, sdbus::callMember<&PortalSource::ownerChanged>, this);
     ownerWatch_.reset(slot);
     if (r < 0) whyNot = "cannot watch the session bus: " + errnoText(r);
     return r >= 0;
@@ -221,7 +217,7 @@ void PortalSource::closeAbandoned() {
 void PortalSource::startPortal() {
     sd_bus_slot* slot = nullptr;
     const int r = sd_bus_call_method_async(bus_.get(), &slot, kBusName, kBusPath, kBusName, "StartServiceByName",
-                                           onStarted, this, "su", kPortalName, 0u);
+                                           sdbus::callMember<&PortalSource::started>, this, "su", kPortalName, 0u);
     request_.start.reset(slot);
     request_.waitingForPortal = r >= 0;
     if (r < 0) fail("cannot start the portal: " + errnoText(r));
@@ -240,7 +236,8 @@ void PortalSource::ask() {
     // Addressed to the owner that the match trusts, not to whoever owns the name by then.
     sd_bus_slot* slot = nullptr;
     const int r = sd_bus_call_method_async(bus_.get(), &slot, request_.portal.c_str(), kPortalPath,
-                                           kScreenshotInterface, "Screenshot", onReply, this, "sa{sv}", "", 2,
+                                           kScreenshotInterface, "Screenshot",
+                                           sdbus::callMember<&PortalSource::replied>, this, "sa{sv}", "", 2,
                                            "interactive", "b", 0, "handle_token", "s", token.c_str());
     request_.call.reset(slot);
     if (r < 0) fail("cannot call Screenshot: " + errnoText(r));
@@ -249,8 +246,8 @@ void PortalSource::ask() {
 bool PortalSource::subscribe(const std::string& path) {
     request_.path = path;
     sd_bus_slot* slot = nullptr;
-    const int r = sd_bus_add_match_async(bus_.get(), &slot, responseRuleOf(request_.portal, path).c_str(), onResponse,
-                                         onMatchAdded, this);
+    const int r = sd_bus_add_match_async(bus_.get(), &slot, responseRuleOf(request_.portal, path).c_str(),
+                                         sdbus::callMember<&PortalSource::answered>, onMatchAdded, this);
     request_.response.reset(slot);
     if (r < 0) fail("cannot watch for the portal's answer: " + errnoText(r));
     return r >= 0;
@@ -366,30 +363,10 @@ int PortalSource::pollTimeoutMs() const {
     return sdbus::pollTimeoutMsOf(bus_.get(), state_.awaits(ticket_) ? deadlineUs_ : UINT64_MAX);
 }
 
-int PortalSource::onOwnerChanged(sd_bus_message* m, void* self, sd_bus_error*) {
-    static_cast<PortalSource*>(self)->ownerChanged(m);
-    return 0;
-}
-
-int PortalSource::onStarted(sd_bus_message* m, void* self, sd_bus_error*) {
-    static_cast<PortalSource*>(self)->started(m);
-    return 0;
-}
-
 // Without this handler a match the bus refuses would close the connection.
 int PortalSource::onMatchAdded(sd_bus_message* m, void* self, sd_bus_error*) {
     if (const sd_bus_error* error = sd_bus_message_get_error(m))
         static_cast<PortalSource*>(self)->fail("cannot watch for the portal's answer: " + errorText(error));
-    return 0;
-}
-
-int PortalSource::onReply(sd_bus_message* m, void* self, sd_bus_error*) {
-    static_cast<PortalSource*>(self)->replied(m);
-    return 0;
-}
-
-int PortalSource::onResponse(sd_bus_message* m, void* self, sd_bus_error*) {
-    static_cast<PortalSource*>(self)->answered(m);
     return 0;
 }
 

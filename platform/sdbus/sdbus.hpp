@@ -82,4 +82,19 @@ inline int processAll(sd_bus* bus) {
     return r;
 }
 
+template <typename>
+struct HandlerClass;
+template <typename T>
+struct HandlerClass<void (T::*)(sd_bus_message*)> {
+    using Type = T;
+};
+
+// A message handler for sd-bus that hands the message to the member function
+// Handler of the object given as the handler's user data.
+template <auto Handler>
+int callMember(sd_bus_message* message, void* self, sd_bus_error*) {
+    (static_cast<typename HandlerClass<decltype(Handler)>::Type*>(self)->*Handler)(message);
+    return 0;
+}
+
 }  // namespace platform::sdbus
