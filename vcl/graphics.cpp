@@ -120,7 +120,8 @@ void TCanvas::Checker(Rect r, TColor even, TColor odd) {
     if (area.empty()) return;
     auto parity = [side](int d) { return ((d + side * 4096) / side) & 1; };   // the offset keeps it positive
     columns_.resize(static_cast<std::size_t>(area.width));
-    for (int x = area.left; x < area.right(); ++x) columns_[static_cast<std::size_t>(x - area.left)] = parity(x - zero.x);
+    for (int x = area.left; x < area.right(); ++x)
+        columns_[static_cast<std::size_t>(x - area.left)] = parity(x - zero.x);
     for (int y = area.top; y < area.bottom(); ++y) {
         const int rowParity = parity(y - zero.y);
         std::uint32_t* row = &surface_->at(area.left, y);
@@ -189,10 +190,6 @@ void TCanvas::StretchDraw(Rect r, const TBitmap& bitmap) {
     for (int y = area.top; y < area.bottom(); ++y) {
         const int by = (scale_.toUnits(y) - unitZero.y) * bitmap.Height() / r.height;
         std::uint32_t* row = &surface_->at(area.left, y);
-        if (!bitmap.hasMask()) {
-            for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = bitmap.rgb(columns_[i], by);
-            continue;
-        }
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if (bitmap.opaque(columns_[i], by)) row[i] = bitmap.rgb(columns_[i], by);
     }

@@ -126,11 +126,11 @@ std::optional<Insets> X11Platform::readFrameExtents(Window xid) {
 // Asked as soon as the window exists, so that the window manager answers while
 // the program builds its contents instead of while it waits to show them. A
 // popup asks for no decorations, so it has no frame until the window manager
-// says otherwise.
-void X11Platform::askFrameExtents(X11Window& w) {
-    if (w.kind == WindowKind::Popup || !windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return;
+// says otherwise. Whether the window manager has been asked.
+bool X11Platform::askFrameExtents(X11Window& w) {
+    if (w.kind == WindowKind::Popup || !windowManagerSupports(atoms_._NET_REQUEST_FRAME_EXTENTS)) return false;
     sendToRoot(w.xid, atoms_._NET_REQUEST_FRAME_EXTENTS, {0, 0, 0, 0, 0});
-    w.frameAsked = true;
+    return w.frameAsked = true;
 }
 
 // Until the window manager has told, the insets are a brief wait's answer (none
@@ -144,8 +144,7 @@ Insets X11Platform::frameInsets(WindowId window) {
     if (w->mapped) {
         if (auto current = readFrameExtents(w->xid)) return *(w->insets = current);
     }
-    if (!w->frameAsked) askFrameExtents(*w);
-    if (!w->frameAsked) return *w->insets;
+    if (!w->frameAsked && !askFrameExtents(*w)) return *w->insets;
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
     while (!connectionLost_ && !frameRequestsGoUnanswered_) {
         if (frameExtentsChanged(w->xid)) {

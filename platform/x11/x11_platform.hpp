@@ -181,7 +181,7 @@ private:
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);
     void askAbove(const X11Window& w, bool above);
     void askActive(const X11Window& w);
-    void askFrameExtents(X11Window& w);
+    bool askFrameExtents(X11Window& w);
     std::optional<Insets> readFrameExtents(Window xid);
     bool frameExtentsChanged(Window xid);
     Window topLevelOf(Window xid);
