@@ -1,11 +1,11 @@
 // X11 backend: start-up, shutdown, the event loop and timers.
 //
-// Features: createPlatform() with the choice of the windows' visual (a 24-, 30-
-// or 32-bit TrueColor one where the screen has it, else 15 or 16 bits; a
-// display with neither is refused), dispatch() waiting in poll() on the
-// connection with the nearest timer deadline, timers, a monotonic clock, the
-// event dispatch table, system colours, text through FreeType, the executable
-// path and lower case.
+// Features: createPlatform() with a deadline for the server's answer and the
+// choice of the windows' visual (a 24-, 30- or 32-bit TrueColor one where the
+// screen has it, else 15 or 16 bits; a display with neither is refused),
+// dispatch() waiting in poll() on the connection with the nearest timer
+// deadline, timers, a monotonic clock, the event dispatch table, system
+// colours, text through FreeType, the executable path and lower case.
 //
 // Quirks: Xlib's default error handler exits on any protocol error and its
 // default I/O error handler exits when the server goes away. Protocol errors are
@@ -26,10 +26,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/classic/system_colours.hpp"
 #include "platform/locale/lower_case.hpp"
@@ -110,11 +114,61 @@ Window createSelectionWindow(Display* display, Window root) {
                          CWEventMask, &attributes);
 }
 
-std::string noDisplayMessage(const std::string& named) {
+// A person waits a few seconds for a window; a server that takes longer to
+// answer its connection is hung.
+constexpr auto kDisplayAnswerWait = std::chrono::seconds(5);
+
+// XOpenDisplay waits for the server's set-up reply without a deadline: a server
+// that accepts the connection and never answers (hung, frozen, or a stale
+// forwarded DISPLAY) would stop the start for ever. So it runs on a thread of
+// its own. Past the deadline the start gives up, and the thread is left blocked
+// to end with the process; should the server answer after all, the thread
+// closes what it opened.
+class DisplayOpening {
+public:
+    // The display, or null when it refused (answered false) or did not answer in time.
+    static Display* open(const std::string& name, bool& answered) {
+        const auto opening = std::make_shared<DisplayOpening>();
+        std::thread([opening, name] { opening->finish(XOpenDisplay(name.empty() ? nullptr : name.c_str())); })
+            .detach();
+        std::unique_lock lock(opening->mutex_);
+        answered = opening->done_.wait_for(lock, kDisplayAnswerWait, [&] { return opening->finished_; });
+        if (!answered) opening->abandoned_ = true;
+        return answered ? opening->display_ : nullptr;
+    }
+
+private:
+    void finish(Display* display) {
+        std::lock_guard lock(mutex_);
+        if (abandoned_) {
+            if (display) XCloseDisplay(display);
+            return;
+        }
+        display_ = display;
+        finished_ = true;
+        done_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    Display* display_ = nullptr;
+    bool finished_ = false;
+    bool abandoned_ = false;
+};
+
+std::string displayNameOf(const std::string& named) {
     const char* fromEnvironment = std::getenv("DISPLAY");
-    const std::string name = !named.empty() ? named : fromEnvironment ? fromEnvironment : "";
+    return !named.empty() ? named : fromEnvironment ? fromEnvironment : "";
+}
+
+std::string noDisplayMessage(const std::string& named) {
+    const std::string name = displayNameOf(named);
     if (name.empty()) return "no X display: DISPLAY is not set";
     return "cannot open the X display \"" + name + "\"";
+}
+
+std::string silentDisplayMessage(const std::string& named) {
+    return "the X display \"" + displayNameOf(named) + "\" does not answer";
 }
 
 }  // namespace
@@ -318,9 +372,10 @@ std::unique_ptr<Platform> createPlatform(const std::string& displayName, std::st
     // A write to a server that went away must fail (EPIPE), which Xlib reports
     // as a lost connection, instead of killing the program with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    bool answered = false;
+    Display* display = x11::DisplayOpening::open(displayName, answered);
     if (!display) {
-        whyNot = x11::noDisplayMessage(displayName);
+        whyNot = answered ? x11::noDisplayMessage(displayName) : x11::silentDisplayMessage(displayName);
         return nullptr;
     }
     const std::optional<XVisualInfo> visual = x11::drawingVisual(display, DefaultScreen(display));
