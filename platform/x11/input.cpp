@@ -123,7 +123,9 @@ void X11Platform::onUnmap(XEvent& e) {
 
 // Our own windows are forgotten before they are destroyed, so a window still
 // known here was destroyed by another client (xdotool windowclose, xkill -id).
+// The only other window we listen to is the window manager's check window.
 void X11Platform::onDestroy(XEvent& e) {
+    if (isWindowManagerCheck(e.xdestroywindow.window)) return followWindowManager();
     const WindowId id = idOf(e.xdestroywindow.window);
     if (id == 0) return;
     windows_[id].mapped = false;

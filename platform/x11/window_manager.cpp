@@ -2,8 +2,9 @@
 // where it does not.
 //
 // Features: whether a window manager runs and what of EWMH it supports
-// (_NET_SUPPORTED), client messages to it, the frame insets of a window, the
-// frame learnt after the map, and windows kept on top without its help.
+// (_NET_SUPPORTED), followed as window managers come and go, client messages
+// to it, the frame insets of a window, the frame learnt after the map, and
+// windows kept on top without its help.
 //
 // Quirks: some window managers never answer _NET_REQUEST_FRAME_EXTENTS before
 // the map (fluxbox), some have no EWMH at all (twm), so the answer is awaited
@@ -13,6 +14,9 @@
 // support nothing keeps a window above later ones: it raises itself when it
 // becomes obscured, unless all that covers it is ours, override-redirect
 // (menus, tooltips) or itself marked above (another such window: no raise war).
+// A window manager that dies leaves its _NET_SUPPORTING_WM_CHECK on the root:
+// it runs only while the window named there exists and names itself, and the
+// end of that window is what tells that it is gone.
 #include "platform/x11/x11_platform.hpp"
 
 #include <X11/Xatom.h>
@@ -56,21 +60,58 @@ bool contains(const std::vector<Atom>& atoms, Atom atom) {
 
 }  // namespace
 
-// Read once, and again only after the root says that they changed (a window
-// manager started, ended or was replaced): every window asks several times.
-const WindowManagerHints& X11Platform::windowManagerHints() {
-    if (windowManagerHints_) return *windowManagerHints_;
+// The window that _NET_SUPPORTING_WM_CHECK names on xid; None without one.
+Window X11Platform::readCheckWindow(Window xid) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(display_, root_, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW,
-                       &type, &format, &count, &after, &data);
-    WindowManagerHints hints;
-    hints.present = type == XA_WINDOW && count == 1;
+    Window check = None;
+    if (XGetWindowProperty(display_, xid, atoms_._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        check = static_cast<Window>(*reinterpret_cast<const long*>(data));
     if (data) XFree(data);
-    if (hints.present) hints.supported = readAtoms(display_, root_, atoms_._NET_SUPPORTED);
+    return check;
+}
+
+// Read once, and again only after the root says that they changed or the
+// window manager's check window went (a window manager started, ended or was
+// replaced): every window asks several times. The check window's end is
+// listened for before it is looked at, so that it cannot go unnoticed between.
+const WindowManagerHints& X11Platform::windowManagerHints() {
+    if (windowManagerHints_) return *windowManagerHints_;
+    WindowManagerHints hints;
+    const Window check = readCheckWindow(root_);
+    if (check != None) {
+        XSelectInput(display_, check, StructureNotifyMask);
+        hints.present = readCheckWindow(check) == check;
+    }
+    if (hints.present) {
+        hints.check = check;
+        hints.supported = readAtoms(display_, root_, atoms_._NET_SUPPORTED);
+    }
     return *(windowManagerHints_ = std::move(hints));
+}
+
+bool X11Platform::isWindowManagerCheck(Window xid) const {
+    return windowManagerHints_ && windowManagerHints_->present && windowManagerHints_->check == xid;
+}
+
+// A pinned window goes on staying on top: asked of the window manager that
+// came, or kept there by itself once none is left.
+void X11Platform::followWindowManager() {
+    windowManagerHints_.reset();
+    const bool keepsAbove = windowManagerKeepsAbove();
+    for (auto& [id, w] : windows_) {
+        if (!w.topmost || !w.mapped || w.kind != WindowKind::Tool) continue;
+        if (keepsAbove) {
+            askAbove(w, true);
+        } else {
+            writeInitialState(w);
+            if (coveredByOthers(w)) XRaiseWindow(display_, w.xid);
+        }
+    }
 }
 
 bool X11Platform::hasWindowManager() { return windowManagerHints().present; }
@@ -214,7 +255,7 @@ void X11Platform::learnFrame(WindowId window, Insets insets) {
 void X11Platform::onPropertyChange(XEvent& e) {
     const Atom atom = e.xproperty.atom;
     if (e.xproperty.window == root_) {
-        if (atom == atoms_._NET_SUPPORTING_WM_CHECK || atom == atoms_._NET_SUPPORTED) windowManagerHints_.reset();
+        if (atom == atoms_._NET_SUPPORTING_WM_CHECK || atom == atoms_._NET_SUPPORTED) followWindowManager();
         if (atom == XA_RESOURCE_MANAGER) onResourcesChanged();
         return;
     }

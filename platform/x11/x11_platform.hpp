@@ -45,7 +45,8 @@ struct X11Window {
 
 // What the running window manager said of itself on the root.
 struct WindowManagerHints {
-    bool present = false;          // _NET_SUPPORTING_WM_CHECK is set
+    bool present = false;          // _NET_SUPPORTING_WM_CHECK names a live window
+    Window check = None;           // that window
     std::vector<Atom> supported;   // _NET_SUPPORTED
 };
 
@@ -175,6 +176,9 @@ private:
 
     // The window manager (window_manager.cpp).
     const WindowManagerHints& windowManagerHints();
+    Window readCheckWindow(Window xid);
+    bool isWindowManagerCheck(Window xid) const;
+    void followWindowManager();
     bool hasWindowManager();
     bool windowManagerSupports(Atom hint);
     bool windowManagerKeepsAbove();
@@ -263,7 +267,7 @@ private:
     std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
     SessionModule accessibilityModule_;             // likewise, for the service
     std::unique_ptr<AccessibilityService> accessibility_;   // while a reader's bus answers
-    bool rootReadsOnlyOwnWindows_ = false;         // the root of an Xwayland is read
+    ScreenReach screenReach_ = ScreenReach::Whole;  // with the chosen source
 
     std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need
     std::optional<Rect> rootRect_;                           // likewise

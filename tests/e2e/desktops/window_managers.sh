@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real picker under one window manager (or none) on a private Xvfb: it
 # opens with its outer frame centred, stays above a normal window exactly while
-# the pin is on, expands and collapses, and closes through WM_DELETE_WINDOW.
+# the pin is on, expands and collapses, stays above when openbox is killed and
+# when a new one starts, and closes through WM_DELETE_WINDOW.
 # Usage: window_managers.sh TINTARA DESKTOP_PEER WINDOW_MANAGER
 #        WINDOW_MANAGER: openbox, icewm, fluxbox, xfwm4, twm or none
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -115,6 +116,31 @@ toggle_expanded
 check "<< expands to 247" xs_wait_for $deadline height_is 247
 toggle_expanded
 check ">> collapses to 127" xs_wait_for $deadline height_is 127
+
+# ---- openbox killed under the pinned picker, then a new one
+if [[ $wm == openbox ]]; then
+    # A dead window manager leaves its check window's name on the root.
+    wm_alive() {
+        local check
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/{print $NF}')
+        [[ -n $check ]] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+    }
+    state_above() { xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+    kill -9 "$XS_WM_PID"
+    wait "$XS_WM_PID" 2>/dev/null
+    XS_WM_PID=
+    check "openbox killed: the picker is on top" xs_wait_for $deadline picker_above
+    xdotool windowraise "$cover"
+    check "openbox gone: the picker stays above a window raised over it" xs_wait_for $deadline picker_above
+    check "openbox gone: the swatch is seen over the cover" xs_wait_for $deadline swatch_shows FFFFFF
+
+    openbox --sm-disable >/dev/null 2>&1 &
+    XS_WM_PID=$!
+    xs_wait_for "$XS_START_WAIT" wm_alive || { echo "FAIL openbox did not start again" >&2; exit 1; }
+    check "a new openbox is asked to keep the picker above" xs_wait_for $deadline state_above
+    xdotool windowactivate "$cover"
+    check "a new openbox: the picker stays above a window raised over it" xs_wait_for $deadline picker_above
+fi
 
 "$peer" close "$w"
 status=124
