@@ -271,8 +271,10 @@ public:
     enum class ScreenRead { Done, NoPicture, Denied, Failed };
     virtual ScreenRead readScreen(Rect r, std::uint32_t* out) = 0;
     // Whether the screen can be read as a whole here: under a Wayland
-    // compositor that hands out no pictures, only the program's own windows.
-    enum class ScreenReach { Whole, OwnWindowsOnly };
+    // compositor that hands out no pictures, only the program's own windows;
+    // Nothing where the screen source asked for (TINTARA_SCREEN_SOURCE) cannot
+    // start, whose reads then give NoPicture.
+    enum class ScreenReach { Whole, OwnWindowsOnly, Nothing };
     virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;
     virtual Rect primaryMonitor() = 0;

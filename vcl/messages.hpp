@@ -13,6 +13,8 @@ inline constexpr const char* kResourceMissingSuffix = " nicht gefunden";
 inline constexpr const char* kScreenOnlyOwnWindows =
     "Dieser X-Server läuft unter einem Wayland-Compositor, der X-Programmen das Lesen "
     "des Bildschirms nicht erlaubt: die Pipette sieht außerhalb ihrer eigenen Fenster nur Schwarz";
+inline constexpr const char* kScreenSourceUnavailable =
+    "Die gewählte Bildschirmquelle steht nicht zur Verfügung: die Pipette kann den Bildschirm nicht lesen";
 inline constexpr const char* kScreenPictureDenied =
     "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den Bildschirm nicht lesen";
 inline constexpr const char* kScreenPictureFailed =

@@ -32,8 +32,11 @@ void CheckScreenReadable() {
     OS().beginScreenReads();
     if (Application->screenLimitationTold) return;
     Application->screenLimitationTold = true;
-    if (OS().screenReach() == platform::Platform::ScreenReach::OwnWindowsOnly)
-        throw Exception(messages::kScreenOnlyOwnWindows);
+    switch (OS().screenReach()) {
+        case platform::Platform::ScreenReach::Whole: return;
+        case platform::Platform::ScreenReach::OwnWindowsOnly: throw Exception(messages::kScreenOnlyOwnWindows);
+        case platform::Platform::ScreenReach::Nothing: throw Exception(messages::kScreenSourceUnavailable);
+    }
 }
 void ReleaseDC(std::nullptr_t, HDC) {}
 

@@ -3,8 +3,10 @@
 // Features: on a plain X server the root window is read; under Xwayland,
 // which has no picture of the desktop, the compositor's screencopy where it
 // offers one, else the desktop portal's screenshot. TINTARA_SCREEN_SOURCE
-// (x11, screencopy or portal) forces one. The choice is made at the first
-// sampling, so that start-up asks nothing of a Wayland session.
+// (x11, screencopy or portal) forces one; a forced one that cannot start reads
+// nothing, on any server, so that a test of it never passes on the root's
+// pixels. The choice is made at the first sampling, so that start-up asks
+// nothing of a Wayland session.
 //
 // Quirks: the Wayland sources live in a module loaded only under Xwayland, so
 // that an X11 session never loads wayland-client or the D-Bus library.
@@ -37,6 +39,12 @@ std::string forcedScreenSource() {
 
 std::string directoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
+// What a forced source that could not start leaves: no picture, ever.
+class NoScreenSource final : public ScreenSource {
+public:
+    Platform::ScreenRead read(Rect, std::uint32_t*) override { return Platform::ScreenRead::NoPicture; }
+};
+
 }  // namespace
 
 void SessionModule::unload() {
@@ -61,8 +69,14 @@ void X11Platform::chooseScreenSource() {
             std::fprintf(stderr, "no %s screen source: %s\n", kind, whyNot.c_str());
         }
     }
+    // Xwayland's root shows the program's own windows, which a user told so may still pick.
+    if (!forced.empty() && forced != "x11" && !xwayland) {
+        screenSource_ = std::make_unique<NoScreenSource>();
+        screenReach_ = ScreenReach::Nothing;
+        return;
+    }
     screenSource_ = std::make_unique<RootWindowSource>(display_, root_, [this](bool ask) { return rootRect(ask); });
-    rootReadsOnlyOwnWindows_ = xwayland;
+    screenReach_ = xwayland ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
 }
 
 std::unique_ptr<ScreenSource> X11Platform::openSessionSource(const char* kind, std::string& whyNot) {
@@ -109,7 +123,7 @@ Platform::ScreenRead X11Platform::readScreen(Rect r, std::uint32_t* out) { retur
 
 Platform::ScreenReach X11Platform::screenReach() {
     screenSource();
-    return rootReadsOnlyOwnWindows_ ? ScreenReach::OwnWindowsOnly : ScreenReach::Whole;
+    return screenReach_;
 }
 
 // The event loop's wait, with the descriptors of the screen source (a

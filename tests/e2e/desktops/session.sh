@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The real picker and the X session around it, on a private Xvfb with openbox:
 # its command line, two monitors of different sizes, an X server started from
-# a Wayland session (WAYLAND_DISPLAY set, but no Xwayland), and its window
-# destroyed by another client while it owns the clipboard.
-# Usage: session.sh TINTARA HOSTILE_PEER
+# a Wayland session (WAYLAND_DISPLAY set, but no Xwayland), a Wayland screen
+# source forced where none can start, and its window destroyed by another
+# client while it owns the clipboard.
+# Usage: session.sh TINTARA HOSTILE_PEER FIND_TEXT
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
 source "$here/../lib/picker.sh"
 program=$1
 peer=$2
+find_text=$3
 
 XS_SCREEN=2560x1024x24 xs_start || exit 1
 xs_require xclip xrandr import || exit 1
@@ -64,10 +66,45 @@ centred_on_primary() {
 check "centred on the primary monitor" xs_wait_for "$XS_WAIT" centred_on_primary
 read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
 
-# ---- WAYLAND_DISPLAY in the environment does not make this Xvfb an Xwayland.
+# ---- a Wayland screen source forced on this X server: nothing is read, and the
+# first press says so; the root's colour is never taken.
+box_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -vx "$2" | head -n 1; }
+box_mapped() { box=$(box_of "$pid" "$w") && [[ -n $box ]]; }
+box_says() { import -window "$box" "$work/box.png" 2>/dev/null && "$find_text" "$work/box.png" "$@" >/dev/null; }
+box_gone() { ! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable; }
+swatch_stays() {
+    local read
+    for ((read = 0; read < $2; read++)); do xs_pixel_is $((cx + 150)) $((cy + 35)) "$1" || return 1; done
+}
 kill "$pid"
 wait "$pid" 2>/dev/null
+pid=
 xsetroot -solid "#12AB34"
+for source in screencopy portal; do
+    TINTARA_SCREEN_SOURCE=$source "$program" 2>"$work/stderr" &
+    pid=$!
+    w=$(xs_window_of_pid "$pid") || exit 1
+    read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
+    press_eyedropper
+    xdotool mousemove 100 900
+    box=
+    check "$source forced: the first press opens the error box" xs_wait_for "$XS_WAIT" box_mapped
+    check "$source forced: it says that the screen source cannot be used" \
+        xs_wait_for "$XS_WAIT" box_says "Die gewählte Bildschirmquelle steht nicht zur"
+    xdotool mouseup 1
+    xdotool key --window "$box" Return
+    check "$source forced: Return closes it" xs_wait_for "$XS_WAIT" box_gone
+    press_eyedropper
+    xdotool mousemove 100 900
+    check "$source forced: a second press does not take the root's colour" swatch_stays FFFFFF 10
+    xdotool mouseup 1
+    check_match "$source forced: standard error says why" "no $source screen source" "$(cat "$work/stderr")"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    pid=
+done
+
+# ---- WAYLAND_DISPLAY in the environment does not make this Xvfb an Xwayland.
 WAYLAND_DISPLAY=wayland-0 "$program" 2>"$work/stderr" &
 pid=$!
 w=$(xs_window_of_pid "$pid") || exit 1
