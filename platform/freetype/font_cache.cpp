@@ -1,6 +1,5 @@
 #include "platform/freetype/font_cache.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+#include "platform/files/regular_file.hpp"
 
 namespace platform {
 namespace {
@@ -81,14 +82,15 @@ std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'
 // Tabs and line feeds separate the cache's fields and lines.
 bool storable(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
 
+// The cache is only ever written by a rename, so a link in its place was put
+// there by someone else and is not followed.
 bool readWhole(const std::string& path, std::string& text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const files::RegularFile file(path, files::Links::Refuse);
+    if (!file || file.status().st_size > static_cast<off_t>(kMaxCacheBytes)) return false;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxCacheBytes)
+    while ((n = read(file.fd(), buffer, sizeof buffer)) > 0 && text.size() <= kMaxCacheBytes)
         text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
     return n == 0 && text.size() <= kMaxCacheBytes;
 }
 

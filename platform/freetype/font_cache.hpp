@@ -8,8 +8,10 @@
 // configuration file and directory fontconfig read, the user's configuration
 // places, every font directory, fontconfig's cache directories and the chosen
 // font files. Any difference, and any unreadable or malformed cache, sends the
-// lookup back to fontconfig. The file lives in the XDG cache directory and is
-// replaced atomically; when it cannot be written the program goes on without.
+// lookup back to fontconfig; what is not a regular file (a FIFO, a directory,
+// a symbolic link) is unreadable and never waited on. The file lives in the
+// XDG cache directory and is replaced atomically; when it cannot be written
+// the program goes on without.
 #pragma once
 
 #include <fontconfig/fontconfig.h>

@@ -9,6 +9,10 @@
 //   global fontconfig state is touched (no FcInit/FcFini).
 // - Several face names resolve to one file; each file is opened once and
 //   shares one glyph cache per pixel size.
+// - A font file is opened here, without blocking and only when it is a
+//   regular file, and handed to FreeType mapped into memory (as FreeType maps
+//   it itself): a cache entry can name anything, a FIFO that an open() would
+//   wait on for ever among them.
 // - An FT_Face has one active size; switching pixel sizes re-selects it
 //   before any glyph or kerning lookup.
 // - Glyph bitmaps may come as 1-bit or coloured strikes; all are converted
@@ -24,9 +28,11 @@
 #include FT_BITMAP_H
 #include FT_SYNTHESIS_H
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +41,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/files/regular_file.hpp"
 
 namespace platform {
 namespace {
@@ -112,7 +120,37 @@ struct PatternCloser {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternCloser>;
 
+// A font file's bytes, mapped read-only for as long as its face lives.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (bytes_) munmap(bytes_, size_);
+    }
+
+    bool map(const std::string& path) {
+        const files::RegularFile file(path, files::Links::Follow);
+        if (!file || file.status().st_size <= 0 || file.status().st_size > std::numeric_limits<FT_Long>::max())
+            return false;
+        const auto size = static_cast<std::size_t>(file.status().st_size);
+        void* bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd(), 0);
+        if (bytes == MAP_FAILED) return false;
+        bytes_ = bytes;
+        size_ = size;
+        return true;
+    }
+    const FT_Byte* bytes() const { return static_cast<const FT_Byte*>(bytes_); }
+    FT_Long size() const { return static_cast<FT_Long>(size_); }
+
+private:
+    void* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct LoadedFace {
+    MappedFile file;   // declared before the face, which reads it until it is done
     std::unique_ptr<FT_FaceRec_, FaceCloser> face;
     bool embolden = false;
     int activePixels = 0;
@@ -282,14 +320,16 @@ LoadedFace* FreeTypeText::Impl::faceFromFontconfig(const FontSpec& font) {
 LoadedFace* FreeTypeText::Impl::openFace(const FontFile& file) {
     auto& slot = facesByFile[keyOf(file)];
     if (slot) return slot.get();
+    auto loaded = std::make_unique<LoadedFace>();
     FT_Face face = nullptr;
-    if (FT_New_Face(library.get(), file.path.c_str(), file.index, &face) != 0) {
+    if (!loaded->file.map(file.path) ||
+        FT_New_Memory_Face(library.get(), loaded->file.bytes(), loaded->file.size(), file.index, &face) != 0) {
         facesByFile.erase(keyOf(file));
         return nullptr;
     }
-    slot = std::make_unique<LoadedFace>();
-    slot->face.reset(face);
-    slot->embolden = file.embolden;
+    loaded->face.reset(face);
+    loaded->embolden = file.embolden;
+    slot = std::move(loaded);
     return slot.get();
 }
 

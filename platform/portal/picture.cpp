@@ -3,13 +3,14 @@
 // Quirks: the file comes from another process, so its header is checked
 // before any memory is taken for its pixels, and it is opened without
 // blocking and read only when it is a regular file (a FIFO would hang the
-// event loop). libpng converts every colour type, depth and gamma to 8-bit
-// sRGB; the alpha channel, which a screenshot does not need, is dropped.
+// event loop). It is deleted only when it was read as a picture, and only
+// while its path still leads to the file that was read: whatever else the
+// path names (a file of the user's, a link, a FIFO) is left alone. libpng
+// converts every colour type, depth and gamma to 8-bit sRGB; the alpha
+// channel, which a screenshot does not need, is dropped.
 #include "platform/portal/picture.hpp"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,24 +38,15 @@ struct PngRead {
     ~PngRead() { png_image_free(&image); }
 };
 
-File openRegularFile(const std::string& path, std::string& whyNot) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+// A stream of its own for libpng, on a copy of the descriptor that stays open.
+File streamOf(const files::RegularFile& file, std::string& whyNot) {
+    const int fd = dup(file.fd());
+    File stream(fd >= 0 ? fdopen(fd, "rb") : nullptr);
+    if (!stream) {
         whyNot = std::strerror(errno);
-        return nullptr;
+        if (fd >= 0) close(fd);
     }
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        whyNot = "not a regular file";
-        close(fd);
-        return nullptr;
-    }
-    File file(fdopen(fd, "rb"));
-    if (!file) {
-        whyNot = std::strerror(errno);
-        close(fd);
-    }
-    return file;
+    return stream;
 }
 
 bool hasSaneSize(const png_image& image, std::string& whyNot) {
@@ -95,15 +87,30 @@ std::optional<Picture> decode(std::FILE* file, std::string& whyNot) {
 
 }  // namespace
 
-std::optional<Picture> readPng(const std::string& path, std::string& whyNot) {
-    const File file = openRegularFile(path, whyNot);
-    if (!file) return std::nullopt;
-    try {
-        return decode(file.get(), whyNot);
-    } catch (const std::bad_alloc&) {
-        whyNot = "not enough memory for its pixels";
+std::optional<Picture> PictureFile::readPng(std::string& whyNot) {
+    read_.reset();
+    files::RegularFile file(path_, files::Links::Refuse);
+    if (!file) {
+        whyNot = file.whyNot();
         return std::nullopt;
     }
+    const File stream = streamOf(file, whyNot);
+    if (!stream) return std::nullopt;
+    std::optional<Picture> picture;
+    try {
+        picture = decode(stream.get(), whyNot);
+    } catch (const std::bad_alloc&) {
+        whyNot = "not enough memory for its pixels";
+    }
+    if (picture) read_ = std::move(file);
+    return picture;
+}
+
+// Between the check and the unlink the path could change only by a program
+// that may write to its folder, and so could delete the file itself anyway.
+void PictureFile::deleteIfRead() {
+    if (read_ && files::pathNames(path_, read_->status())) unlink(path_.c_str());
+    read_.reset();
 }
 
 void samplePicture(const Picture& picture, Rect root, Rect r, std::uint32_t* out) {

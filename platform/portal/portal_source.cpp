@@ -19,7 +19,6 @@
 #include "platform/portal/portal_source.hpp"
 
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -308,7 +307,8 @@ void PortalSource::answered(sd_bus_message* m) {
         fail("the portal answered " + std::to_string(response));
 }
 
-// Whatever the file holds, it is the caller's to delete once read.
+// The file is the caller's to delete once it has been read; a file refused
+// may be anyone's and stays.
 void PortalSource::takePicture(const std::optional<std::string>& uri) {
     if (!uri) {
         fail("the portal's answer names no picture");
@@ -319,9 +319,10 @@ void PortalSource::takePicture(const std::optional<std::string>& uri) {
         fail("the portal's picture is not a local file: " + *uri);
         return;
     }
+    PictureFile file(*path);
     std::string whyNot;
-    std::optional<Picture> picture = readPng(*path, whyNot);
-    unlink(path->c_str());
+    std::optional<Picture> picture = file.readPng(whyNot);
+    file.deleteIfRead();
     if (picture)
         state_.arrived(ticket_, std::move(*picture));
     else

@@ -1,6 +1,7 @@
 // The portal's screenshot: PNG files of every colour type read as 0x00RRGGBB,
-// damaged, hostile and oversized files refused without a crash or a hang, and
-// reads in root coordinates mapped onto the picture's pixels at scale 1 and 2.
+// damaged, hostile and oversized files refused without a crash or a hang, the
+// file deleted only when it is the picture that was read, and reads in root
+// coordinates mapped onto the picture's pixels at scale 1 and 2.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/portal/picture.hpp"
@@ -18,11 +22,21 @@ namespace {
 
 using platform::Rect;
 using platform::portal::Picture;
-using platform::portal::readPng;
+using platform::portal::PictureFile;
 using platform::portal::samplePicture;
 using portal_test::ScratchFolder;
 using portal_test::writePng;
 using testing::HasSubstr;
+
+std::optional<Picture> readPng(const std::string& path, std::string& whyNot) {
+    return PictureFile(path).readPng(whyNot);
+}
+
+// Whether anything, a dangling link too, is at path.
+bool present(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
 
 std::vector<unsigned char> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -152,6 +166,71 @@ TEST(PortalPicture, OnlyRegularFilesAreOpened) {
     EXPECT_FALSE(readPng(fifo, whyNot));   // and returns: a FIFO without a writer would block an open()
     EXPECT_FALSE(readPng(folder.path(), whyNot));
     EXPECT_FALSE(readPng(folder.file("missing.png"), whyNot));
+}
+
+TEST(PortalPicture, OnlyAFileReadAsAPictureIsDeleted) {
+    const ScratchFolder folder;
+    const std::string png = folder.file("kept.png");
+    ASSERT_TRUE(portal_test::writeRgbPng(png, 2, 1, {0x102030, 0x405060}));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool read;
+    };
+    for (const Case& c : {
+             Case{"a PNG", [&](const std::string& at) { std::filesystem::copy_file(png, at); }, true},
+             Case{"a text file", [](const std::string& at) { std::ofstream(at) << "precious\n"; }, false},
+             Case{"a PNG too large", [](const std::string& at) { writeBytes(at, headerOnlyPng(100000, 100000)); },
+                  false},
+             Case{"a FIFO", [](const std::string& at) { mkfifo(at.c_str(), 0600); }, false},
+             Case{"a directory", [](const std::string& at) { std::filesystem::create_directory(at); }, false},
+             Case{"a symbolic link to a PNG", [&](const std::string& at) { std::filesystem::create_symlink(png, at); },
+                  false},
+         }) {
+        const std::string path = folder.file("picture");
+        c.make(path);
+        PictureFile file(path);
+        std::string whyNot;
+        EXPECT_EQ(file.readPng(whyNot).has_value(), c.read) << c.name << ": " << whyNot;
+        file.deleteIfRead();
+        EXPECT_EQ(present(path), !c.read) << c.name;
+        EXPECT_TRUE(present(png)) << c.name;
+        std::filesystem::remove(path);
+    }
+}
+
+// What a portal, or anyone, may put at the path between the read and the delete.
+TEST(PortalPicture, AFileInThePlaceOfTheOneReadStays) {
+    const ScratchFolder folder;
+    const std::string path = folder.file("picture.png");
+    const std::string moved = folder.file("moved.png");
+    const std::string other = folder.file("other.txt");
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+    };
+    for (const Case& c : {
+             Case{"another file renamed over it",
+                  [&] {
+                      std::ofstream(other) << "precious\n";
+                      std::filesystem::rename(other, path);
+                  }},
+             Case{"moved away, a link to it in its place",
+                  [&] {
+                      std::filesystem::rename(path, moved);
+                      std::filesystem::create_symlink(moved, path);
+                  }},
+         }) {
+        ASSERT_TRUE(portal_test::writeRgbPng(path, 2, 1, {0x102030, 0x405060}));
+        PictureFile file(path);
+        std::string whyNot;
+        ASSERT_TRUE(file.readPng(whyNot)) << c.name << ": " << whyNot;
+        c.replace();
+        file.deleteIfRead();
+        EXPECT_TRUE(present(path)) << c.name;
+        std::filesystem::remove(path);
+        std::filesystem::remove(moved);
+    }
 }
 
 // Each pixel tells where it is: 0x00XXYY.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -253,6 +254,30 @@ TEST_F(PortalBusTest, ThePictureIsSampledAndItsFileDeleted) {
         EXPECT_EQ(out, (std::vector<std::uint32_t>{0xCC0503, 0xCC0603, 0xCC0504, 0xCC0604}));
         EXPECT_EQ(source->read({2, 1, 2, 2}, out.data()), Read::Done);
         EXPECT_THAT(filesIn(pictures()), testing::IsEmpty());
+    }
+}
+
+// A portal that names a file it did not write for us: the file is refused and left alone.
+TEST_F(PortalBusTest, AFileThatIsNoPictureIsLeftWhereItIs) {
+    const std::string picture = folder.file("desktop.png");
+    ASSERT_TRUE(portal_test::writeRgbPng(picture, kRoot.width * 2, kRoot.height * 2, scaledPicture()));
+    const std::string text = folder.file("precious.txt");
+    std::ofstream(text) << "precious\n";
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = folder.file("link.png");
+    std::filesystem::create_symlink(picture, link);
+    for (const std::string& named : {text, fifo, link}) {
+        startStandin({"--name", named});
+        const auto source = open();
+        ASSERT_TRUE(source);
+        source->begin(kRoot);
+        std::vector<std::uint32_t> out(1);
+        EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Failed) << named;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(named))) << named;
+        EXPECT_TRUE(std::filesystem::exists(picture)) << named;
+        standin = Child();
+        ASSERT_TRUE(awaitPortal(false));
     }
 }
 

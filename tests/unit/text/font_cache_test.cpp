@@ -1,7 +1,8 @@
 // The cache of fontconfig's choices: written by the first start, used by the
 // next, dropped whenever a font, the configuration or the cache itself
-// changes, and never the cause of other fonts or of a failed start. Runs on a
-// private fontconfig setup: its own font directory, configuration and caches.
+// changes, and never the cause of other fonts, of a wait or of a failed start.
+// Runs on a private fontconfig setup: its own font directory, configuration
+// and caches.
 #include "platform/freetype/font_cache.hpp"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,18 @@ protected:
     }
     void useCacheHome(const fs::path& home) { setEnvironment("XDG_CACHE_HOME", home.string()); }
     fs::path cacheFile() const { return fs::path(std::getenv("XDG_CACHE_HOME")) / "tintara" / "fonts"; }
+
+    // The cache's entries point at another file; the stamps stay as they were.
+    void nameFontFilesAs(const fs::path& font) {
+        std::ifstream in(cacheFile());
+        std::string text, line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("f\t")) line = line.substr(0, line.rfind('\t') + 1) + font.string();
+            text += line + "\n";
+        }
+        in.close();
+        std::ofstream(cacheFile()) << text;
+    }
 
     // What a start without any cache draws, now.
     Drawn withoutCache() {
@@ -170,16 +183,12 @@ TEST_F(FontCacheTest, ABrokenOrUnusableCacheCostsNothingButTheTime) {
              std::ofstream(cacheFile()) << magic << "\n" << key << "\n";
          },
          true},
-        {"its fonts' files named wrongly",
+        {"its fonts' files named wrongly", [&] { nameFontFilesAs("/nonexistent/font.ttf"); }, true},
+        // a FIFO without a writer, which an open() would wait on for ever
+        {"its fonts' files named as a FIFO",
          [&] {
-             std::ifstream in(cacheFile());
-             std::string text, line;
-             while (std::getline(in, line)) {
-                 if (line.starts_with("f\t")) line = line.substr(0, line.rfind('\t') + 1) + "/nonexistent/font.ttf";
-                 text += line + "\n";
-             }
-             in.close();
-             std::ofstream(cacheFile()) << text;
+             mkfifo((root_ / "font-fifo").c_str(), 0600);
+             nameFontFilesAs(root_ / "font-fifo");
          },
          true},
         {"unreadable: a directory in its place",
@@ -188,6 +197,19 @@ TEST_F(FontCacheTest, ABrokenOrUnusableCacheCostsNothingButTheTime) {
              fs::create_directory(cacheFile());
          },
          false},
+        {"unreadable: a FIFO in its place",
+         [&] {
+             fs::remove(cacheFile());
+             mkfifo(cacheFile().c_str(), 0600);
+         },
+         true},
+        {"unreadable: a link to a FIFO in its place",
+         [&] {
+             fs::remove(cacheFile());
+             mkfifo((root_ / "cache-fifo").c_str(), 0600);
+             fs::create_symlink(root_ / "cache-fifo", cacheFile());
+         },
+         true},
         {"its directory cannot be made",
          [&] {
              std::ofstream(root_ / "plain-file") << "x";

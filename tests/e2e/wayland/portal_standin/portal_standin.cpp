@@ -1,7 +1,7 @@
 // A stand-in for the desktop portal's Screenshot, for the answers a real
 // portal gives only on a user's say (a refusal) or not at all on demand.
 //
-// Usage: portal_standin [--cancel | --fail | --png FILE]
+// Usage: portal_standin [--cancel | --fail | --png FILE | --name FILE]
 //
 // Owns org.freedesktop.portal.Desktop on the session bus and exports
 // /org/freedesktop/portal/desktop with org.freedesktop.portal.Screenshot:
@@ -9,8 +9,10 @@
 // answered on the request path that its handle_token names, as the real portal
 // does: Response(1) with --cancel (the default), Response(2) with --fail, or
 // with --png Response(0) with the file:// URI of a fresh copy of FILE in
-// $TMPDIR (or /tmp), which the caller deletes. The Response goes to the
-// caller alone, after the reply. Runs until it is killed.
+// $TMPDIR (or /tmp), which the caller deletes, or with --name Response(0)
+// naming FILE itself, whatever it is, as a faulty or hostile portal might.
+// The Response goes to the caller alone, after the reply. Runs until it is
+// killed.
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -24,11 +26,11 @@
 
 namespace {
 
-enum class Mode { Cancel, Fail, Png };
+enum class Mode { Cancel, Fail, Png, Name };
 
 struct Options {
     Mode mode = Mode::Cancel;
-    std::string png;
+    std::string file;
 };
 
 Options options;
@@ -41,9 +43,9 @@ bool parse(int argc, char** argv) {
             options.mode = Mode::Cancel;
         } else if (arg == "--fail") {
             options.mode = Mode::Fail;
-        } else if (arg == "--png" && i + 1 < argc) {
-            options.mode = Mode::Png;
-            options.png = argv[++i];
+        } else if ((arg == "--png" || arg == "--name") && i + 1 < argc) {
+            options.mode = arg == "--png" ? Mode::Png : Mode::Name;
+            options.file = argv[++i];
         } else {
             return false;
         }
@@ -109,7 +111,7 @@ std::string copyOfPicture() {
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0) return {};
     close(fd);
-    std::ifstream in(options.png, std::ios::binary);
+    std::ifstream in(options.file, std::ios::binary);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
     return in && out ? path : std::string{};
@@ -117,8 +119,9 @@ std::string copyOfPicture() {
 
 // The answer of the mode; --png answers 2 when no copy can be made.
 int appendAnswer(sd_bus_message* signal) {
-    if (options.mode != Mode::Png) return sd_bus_message_append(signal, "ua{sv}", options.mode == Mode::Cancel ? 1u : 2u, 0);
-    const std::string picture = copyOfPicture();
+    if (options.mode == Mode::Cancel || options.mode == Mode::Fail)
+        return sd_bus_message_append(signal, "ua{sv}", options.mode == Mode::Cancel ? 1u : 2u, 0);
+    const std::string picture = options.mode == Mode::Png ? copyOfPicture() : options.file;
     if (picture.empty()) return sd_bus_message_append(signal, "ua{sv}", 2u, 0);
     return sd_bus_message_append(signal, "ua{sv}", 0u, 1, "uri", "s", fileUri(picture).c_str());
 }
@@ -168,7 +171,7 @@ int fail(const char* what, int r) {
 
 int main(int argc, char** argv) {
     if (!parse(argc, argv)) {
-        std::fprintf(stderr, "usage: portal_standin [--cancel | --fail | --png FILE]\n");
+        std::fprintf(stderr, "usage: portal_standin [--cancel | --fail | --png FILE | --name FILE]\n");
         return 2;
     }
     sd_bus* bus = nullptr;
