@@ -27,6 +27,8 @@ enum class Role {
     ToggleButton,
     ImageButton,
     Image,
+    Dialog,   // a modal window of the program, owned by its main window
+    Label,    // a caption that names another node
 };
 
 enum AccessibleState : unsigned {
@@ -38,6 +40,20 @@ enum AccessibleState : unsigned {
     kStateShowing = 1u << 5,
     kStateEnabled = 1u << 6,
     kStateActive = 1u << 7,   // windows: the one with the keyboard
+    kStateModal = 1u << 8,
+    kStateHorizontal = 1u << 9,
+};
+
+enum class Relation {
+    LabelFor,     // this label names the target
+    LabelledBy,   // the target is a label that names this node
+    SubwindowOf,  // a dialog: the window it belongs to
+};
+
+struct AccessibleRelation {
+    Relation type;
+    NodeId target;
+    friend bool operator==(const AccessibleRelation&, const AccessibleRelation&) = default;
 };
 
 struct ValueRange {
@@ -66,6 +82,7 @@ struct AccessibleNode {
     unsigned states = 0;
     Rect screen;                         // bounds in screen pixels
     std::vector<AccessibleAction> actions;
+    std::vector<AccessibleRelation> relations;
     friend bool operator==(const AccessibleNode&, const AccessibleNode&) = default;
 };
 
@@ -91,10 +108,16 @@ class AccessibleEvents {
 public:
     virtual ~AccessibleEvents() = default;
     virtual void focused(NodeId node) = 0;
+    // A slider's position or a colour panel's colour.
     virtual void valueChanged(NodeId node) = 0;
+    // A text's content: what it was and what it is now.
+    virtual void textChanged(NodeId node, const std::string& was, const std::string& now) = 0;
     virtual void nameChanged(NodeId node) = 0;
     virtual void stateChanged(NodeId node, AccessibleState state, bool set) = 0;
     virtual void windowActivated(NodeId window, bool active) = 0;
+    // What a user action did that nothing on the screen says aloud ("Kopiert: #FF8000"),
+    // for readers to speak at once; from the window the action happened in.
+    virtual void announce(NodeId window, const std::string& text) = 0;
 };
 
 }  // namespace platform

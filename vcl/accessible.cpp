@@ -275,7 +275,11 @@ void TAccessibleTree::runPending() {
 
 void TAccessibleTree::tell(const AccessibleNode& was, const AccessibleNode& now) {
     if (was.name != now.name) events_->nameChanged(now.id);
-    if (was.value != now.value || was.range != now.range) events_->valueChanged(now.id);
+    if (now.role == Role::ReadOnlyText) {
+        if (was.value != now.value) events_->textChanged(now.id, was.value, now.value);
+    } else if (was.value != now.value || was.range != now.range) {
+        events_->valueChanged(now.id);
+    }
     const unsigned flipped = was.states ^ now.states;
     for (unsigned bit = 1; bit != 0 && bit <= flipped; bit <<= 1)
         if (flipped & bit)

@@ -40,8 +40,10 @@ constexpr std::uint64_t kStartTimeoutUs = 10'000'000;
 
 // Role and state numbers of the AT-SPI2 protocol.
 enum : std::uint32_t {
+    kRoleDialog = 16,
     kRoleFrame = 23,
     kRoleImage = 27,
+    kRoleLabel = 29,
     kRolePanel = 39,
     kRolePushButton = 43,
     kRoleSlider = 51,
@@ -54,6 +56,8 @@ enum : unsigned {
     kEnabled = 8,
     kFocusable = 11,
     kFocused = 12,
+    kHorizontal = 14,
+    kModal = 16,
     kPressed = 20,
     kSensitive = 24,
     kShowing = 25,
@@ -73,6 +77,8 @@ std::uint32_t roleNumber(Role role) {
         case Role::ImageButton: return kRolePushButton;
         case Role::ToggleButton: return kRoleToggleButton;
         case Role::Image: return kRoleImage;
+        case Role::Dialog: return kRoleDialog;
+        case Role::Label: return kRoleLabel;
     }
     return kRolePanel;
 }
@@ -80,6 +86,8 @@ std::uint32_t roleNumber(Role role) {
 const char* roleName(std::uint32_t role) {
     switch (role) {
         case kRoleFrame: return "frame";
+        case kRoleDialog: return "dialog";
+        case kRoleLabel: return "label";
         case kRoleImage: return "image";
         case kRolePushButton: return "push button";
         case kRoleSlider: return "slider";
@@ -94,6 +102,8 @@ const char* roleName(std::uint32_t role) {
 const char* localizedRoleName(std::uint32_t role) {
     switch (role) {
         case kRoleFrame: return "Fenster";
+        case kRoleDialog: return "Dialog";
+        case kRoleLabel: return "Beschriftung";
         case kRoleImage: return "Bild";
         case kRolePushButton: return "Schalter";
         case kRoleSlider: return "Schieberegler";
@@ -114,6 +124,8 @@ unsigned stateNumber(AccessibleState state) {
         case kStateShowing: return kShowing;
         case kStateEnabled: return kEnabled;
         case kStateActive: return kActive;
+        case kStateModal: return kModal;
+        case kStateHorizontal: return kHorizontal;
     }
     return 0;
 }
@@ -128,6 +140,8 @@ const char* stateName(AccessibleState state) {
         case kStateShowing: return "showing";
         case kStateEnabled: return "enabled";
         case kStateActive: return "active";
+        case kStateModal: return "modal";
+        case kStateHorizontal: return "horizontal";
     }
     return "";
 }
@@ -884,12 +898,12 @@ void AtspiBridge::announceActiveWindow() {
 
 // Every event has the body (s detail, i detail1, i detail2, v any, a{sv} properties).
 void AtspiBridge::emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
-                       const char* variantType, const void* variantValue) {
+                       const char* variantType, const void* variantValue, int detail2) {
     if (phase_ != Phase::Published) return;
     sd_bus_message* signal = nullptr;
     const std::string path = pathOf(node);
     int r = sd_bus_message_new_signal(bus_.get(), &signal, path.c_str(), interface, member);
-    if (r >= 0) r = sd_bus_message_append(signal, "sii", detail, detail1, 0);
+    if (r >= 0) r = sd_bus_message_append(signal, "sii", detail, detail1, detail2);
     if (r >= 0) r = sd_bus_message_open_container(signal, 'v', variantType);
     if (r >= 0) r = sd_bus_message_append_basic(signal, variantType[0], variantValue);
     if (r >= 0) r = sd_bus_message_close_container(signal);
@@ -913,6 +927,16 @@ void AtspiBridge::valueChanged(NodeId node) {
     emit(node, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-value", 0, "s", n->value.c_str());
 }
 
+// Offsets and lengths count characters, not bytes: the whole old text goes, the new one comes.
+void AtspiBridge::textChanged(NodeId node, const std::string& was, const std::string& now) {
+    auto characters = [](const std::string& text) {
+        return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    const char* event = "TextChanged";
+    if (!was.empty()) emit(node, "org.a11y.atspi.Event.Object", event, "delete", 0, "s", was.c_str(), characters(was));
+    if (!now.empty()) emit(node, "org.a11y.atspi.Event.Object", event, "insert", 0, "s", now.c_str(), characters(now));
+}
+
 void AtspiBridge::nameChanged(NodeId node) {
     const auto n = tree_.describe(node);
     if (n) emit(node, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-name", 0, "s", n->name.c_str());
@@ -927,6 +951,11 @@ void AtspiBridge::windowActivated(NodeId window, bool active) {
     const auto n = tree_.describe(window);
     const std::string name = n ? n->name : std::string();
     emit(window, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0, "s", name.c_str());
+}
+
+// Politeness 1: polite, after what is being said.
+void AtspiBridge::announce(NodeId window, const std::string& text) {
+    emit(window, "org.a11y.atspi.Event.Object", "Announcement", "", 1, "s", text.c_str());
 }
 
 int AtspiBridge::pollFd() const { return ended() ? -1 : sdbus::pollFdOf(polledBus()); }

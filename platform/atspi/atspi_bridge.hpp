@@ -25,9 +25,11 @@ public:
 
     void focused(NodeId node) override;
     void valueChanged(NodeId node) override;
+    void textChanged(NodeId node, const std::string& was, const std::string& now) override;
     void nameChanged(NodeId node) override;
     void stateChanged(NodeId node, AccessibleState state, bool set) override;
     void windowActivated(NodeId window, bool active) override;
+    void announce(NodeId window, const std::string& text) override;
 
     int pollFd() const override;
     short pollEvents() const override;
@@ -57,7 +59,7 @@ private:
     void embedded(sd_bus_message* reply);
     void announceActiveWindow();
     void emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
-              const char* variantType, const void* variantValue);
+              const char* variantType, const void* variantValue, int detail2 = 0);
 
     AccessibleTree& tree_;
     Phase phase_ = Phase::Asking;

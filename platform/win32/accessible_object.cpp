@@ -29,6 +29,8 @@ LONG roleOf(Role role) {
         case Role::ToggleButton:
         case Role::ImageButton: return ROLE_SYSTEM_PUSHBUTTON;
         case Role::Image: return ROLE_SYSTEM_GRAPHIC;
+        case Role::Dialog: return ROLE_SYSTEM_DIALOG;
+        case Role::Label: return ROLE_SYSTEM_STATICTEXT;
     }
     return ROLE_SYSTEM_PANE;
 }
@@ -90,11 +92,18 @@ std::vector<NodeId> AccessibleWindow::children() const {
     return self ? tree_.children(*self) : std::vector<NodeId>{};
 }
 
+// The announcement child reads as a label: only its role differs (get_accRole).
 std::optional<AccessibleNode> AccessibleWindow::nodeOf(const VARIANT& child) const {
     if (child.vt != VT_I4) return std::nullopt;
     const std::optional<NodeId> self = windowNode(tree_, window_);
     if (!self) return std::nullopt;
     if (child.lVal == CHILDID_SELF) return tree_.describe(*self);
+    if (child.lVal == kAnnouncementChild) {
+        const auto said = announcements_.find(window_);
+        if (said == announcements_.end()) return std::nullopt;
+        return AccessibleNode{.id = *self, .parent = *self, .window = window_, .role = Role::Label,
+                              .name = said->second, .states = kStateVisible | kStateShowing | kStateEnabled};
+    }
     const std::vector<NodeId> all = tree_.children(*self);
     if (child.lVal < 1 || static_cast<std::size_t>(child.lVal) > all.size()) return std::nullopt;
     return tree_.describe(all[static_cast<std::size_t>(child.lVal) - 1]);
@@ -178,7 +187,7 @@ HRESULT AccessibleWindow::get_accRole(VARIANT child, VARIANT* role) {
     if (!role) return E_POINTER;
     const auto node = nodeOf(child);
     if (!node) return E_INVALIDARG;
-    setChild(role, roleOf(node->role));
+    setChild(role, child.lVal == kAnnouncementChild ? ROLE_SYSTEM_ALERT : roleOf(node->role));
     return S_OK;
 }
 

@@ -8,16 +8,24 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/accessibility.hpp"
 
 namespace platform::win32 {
 
+// The last thing said in each window (AccessibleEvents::announce), as the name
+// of an alert child that is no control: readers fetch it on EVENT_SYSTEM_ALERT.
+using Announcements = std::map<WindowId, std::string>;
+inline constexpr LONG kAnnouncementChild = 0x10000;   // beyond any window's controls
+
 class AccessibleWindow final : public IAccessible {
 public:
-    AccessibleWindow(AccessibleTree& tree, HWND hwnd, WindowId window) : tree_(tree), hwnd_(hwnd), window_(window) {}
+    AccessibleWindow(AccessibleTree& tree, const Announcements& announcements, HWND hwnd, WindowId window)
+        : tree_(tree), announcements_(announcements), hwnd_(hwnd), window_(window) {}
 
     // The window's node and its children, now.
     static std::optional<NodeId> windowNode(AccessibleTree& tree, WindowId window);
@@ -64,6 +72,7 @@ private:
 
     LONG references_ = 1;
     AccessibleTree& tree_;
+    const Announcements& announcements_;
     HWND hwnd_;
     WindowId window_;
 };

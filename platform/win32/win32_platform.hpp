@@ -34,6 +34,7 @@
 
 #include "platform/accessibility.hpp"
 #include "platform/platform.hpp"
+#include "platform/win32/accessible_object.hpp"
 #include "platform/win32/gdi.hpp"
 
 namespace platform::win32 {
@@ -190,6 +191,7 @@ private:
     DibBuffer textBuffer_;
 
     AccessibleTree* accessibleTree_ = nullptr;
+    Announcements announcements_;
     std::unique_ptr<AccessibleEvents> msaaEvents_;
     bool comInitialised_ = false;
 };

@@ -27,11 +27,13 @@ public:
     std::vector<std::string> events;
     void focused(NodeId node) override { add("focus", node); }
     void valueChanged(NodeId node) override { add("value", node); }
+    void textChanged(NodeId node, const std::string&, const std::string&) override { add("text", node); }
     void nameChanged(NodeId node) override { add("name", node); }
     void stateChanged(NodeId node, platform::AccessibleState state, bool set) override {
         add((set ? "+state " : "-state ") + std::to_string(state), node);
     }
     void windowActivated(NodeId node, bool active) override { add(active ? "activate" : "deactivate", node); }
+    void announce(NodeId node, const std::string& text) override { add("announce " + text, node); }
     bool has(const std::string& what, const vcl::TControl* c) const {
         return std::find(events.begin(), events.end(), what + " " + std::to_string(c->AccessibleId())) != events.end();
     }
@@ -149,9 +151,11 @@ TEST_F(AccessibilityTest, SettingTheRedSliderChangesTheColourAndTellsEveryView) 
     runRequests();
     EXPECT_EQ(window->RSB->Position(), 128);
     expectShows("128", "255", "255", "#80FFFF", "80FFFF");
-    for (const vcl::TControl* c : {static_cast<vcl::TControl*>(window->RSB), static_cast<vcl::TControl*>(window->C1),
-                                   static_cast<vcl::TControl*>(window->R), static_cast<vcl::TControl*>(window->HHEX)})
+    for (const vcl::TControl* c : {static_cast<vcl::TControl*>(window->RSB), static_cast<vcl::TControl*>(window->C1)})
         EXPECT_TRUE(events.has("value", c));
+    EXPECT_TRUE(events.has("text", window->R));
+    EXPECT_TRUE(events.has("text", window->HHEX));
+    EXPECT_FALSE(events.has("value", window->HHEX)) << "a text has no value of its own";
     EXPECT_TRUE(events.has("name", window->SpeedButton1));
     EXPECT_TRUE(events.has("name", window->SpeedButton2));
     EXPECT_FALSE(events.has("value", window->GSB));
