@@ -284,7 +284,6 @@ void TAccessibleTree::tell(const AccessibleNode& was, const AccessibleNode& now)
     for (unsigned bit = 1; bit != 0 && bit <= flipped; bit <<= 1)
         if (flipped & bit)
             events_->stateChanged(now.id, static_cast<platform::AccessibleState>(bit), (now.states & bit) != 0);
-    if ((flipped & platform::kStateFocused) && (now.states & platform::kStateFocused)) events_->focused(now.id);
 }
 
 // What the reader knows from now on is the tree as it is.
@@ -299,26 +298,51 @@ void TAccessibleTree::listen(platform::AccessibleEvents& events) {
 void TAccessibleTree::stopListening() {
     events_ = nullptr;
     told_.clear();
+    changedForms_.clear();
+    announcements_.clear();
 }
 
 // A control first seen (a new dialog's) is remembered without telling.
-void TAccessibleTree::compare(const TControl& c) {
+bool TAccessibleTree::compare(const TControl& c) {
     AccessibleNode now = Describe(c);
     const auto it = told_.find(now.id);
+    const bool focusGained = (now.states & platform::kStateFocused) &&
+                             (it == told_.end() || !(it->second.states & platform::kStateFocused));
     if (it != told_.end()) tell(it->second, now);
     told_[now.id] = std::move(now);
+    return focusGained;
 }
 
-void TAccessibleTree::formRepainted(const TForm& form) {
-    if (!events_) return;
+// The focus event comes last, after the control that lost the focus has said so.
+void TAccessibleTree::compareForm(const TForm& form) {
     compare(form);
-    for (const TControl* c : ExposedControls(form)) compare(*c);
+    std::optional<NodeId> focused;
+    for (const TControl* c : ExposedControls(form))
+        if (compare(*c)) focused = c->AccessibleId();
+    if (focused) events_->focused(*focused);
 }
 
+void TAccessibleTree::changed(const TControl& control) {
+    if (!events_) return;
+    if (const TForm* form = control.Form()) changedForms_.insert(form->AccessibleId());
+}
+
+// Told at once: the window's own focus follows as a change of its controls.
 void TAccessibleTree::formActivated(const TForm& form, bool active) {
     if (!events_) return;
     events_->windowActivated(form.AccessibleId(), active);
-    if (active && form.ActiveControl()) events_->focused(form.ActiveControl()->AccessibleId());
+    changed(form);
+}
+
+void TAccessibleTree::announce(const TForm& form, std::string text) {
+    if (events_) announcements_.emplace_back(form.AccessibleId(), std::move(text));
+}
+
+void TAccessibleTree::tellChanges() {
+    if (!events_) return;
+    for (const NodeId id : std::exchange(changedForms_, {}))
+        if (const auto* form = dynamic_cast<const TForm*>(find(id))) compareForm(*form);
+    for (const auto& [form, text] : std::exchange(announcements_, {})) events_->announce(form, text);
 }
 
 void TAccessibleTree::formsChanged() {

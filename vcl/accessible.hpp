@@ -1,14 +1,20 @@
 // The class library's side of screen-reader access: one description per
 // control (role, name, value, states, screen bounds, actions) and the tree of
 // them that a backend publishes. The tree is built on demand from the live
-// controls; once a backend listens, each repaint of a form compares that
-// form's descriptions with the ones last told and reports only what changed,
-// so a timer tick that changes nothing reports nothing.
+// controls; once a backend listens, every change of a control (its colour,
+// text, position, caption, place, visibility, the focus) marks its form, and
+// at the end of the event the marked forms' descriptions are compared with
+// the ones last told and only what changed is reported: a timer tick that
+// changes nothing reports nothing, and a change nobody sees drawn (a text of
+// the collapsed window) is still told.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/accessibility.hpp"
@@ -43,19 +49,27 @@ public:
     bool grabFocus(platform::NodeId node) override;
 
     // From the class library.
-    void formRepainted(const TForm& form);
+    void changed(const TControl& control);
     void formActivated(const TForm& form, bool active);
     void formsChanged();   // forgets what it told of controls that are gone
+    // Said once the changes of this event are told.
+    void announce(const TForm& form, std::string text);
+    // The end of an event: what changed, then what was announced.
+    void tellChanges();
     // Requests of the reader that are waiting for the event loop.
     void runPending();
 
 private:
     TControl* find(platform::NodeId node) const;
     void tell(const platform::AccessibleNode& was, const platform::AccessibleNode& now);
-    void compare(const TControl& control);
+    // True when the control has just gained the focus.
+    bool compare(const TControl& control);
+    void compareForm(const TForm& form);
 
     platform::AccessibleEvents* events_ = nullptr;
     std::map<platform::NodeId, platform::AccessibleNode> told_;
+    std::set<platform::NodeId> changedForms_;
+    std::vector<std::pair<platform::NodeId, std::string>> announcements_;
     std::vector<std::function<void()>> pending_;
 };
 

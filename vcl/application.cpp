@@ -130,8 +130,10 @@ bool TApplication::DispatchOne() {
     return alive;
 }
 
+// The end of every event: what it changed is drawn and told.
 void TApplication::FlushAll() {
     for (TForm* f : allForms_) f->Flush();
+    if (accessibility_) accessibility_->tellChanges();
 }
 
 void TApplication::ShowException(const std::string& message) {
@@ -195,8 +197,8 @@ void TApplication::onFocus(platform::WindowId window, bool gained) {
     if (!form) return;
     if (gained) activeForm_ = form;
     if (!gained && activeForm_ == form) activeForm_ = nullptr;
-    Guard([&] { form->HandleFocus(gained); });
     if (accessibility_) accessibility_->formActivated(*form, gained);
+    Guard([&] { form->HandleFocus(gained); });
 }
 
 void TApplication::onCloseRequest(platform::WindowId window) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
 #include "vcl/forms.hpp"
 
@@ -24,6 +25,7 @@ TControl::~TControl() {
     if (TForm* form = Form(); form && form != this) {
         if (form->CaptureControl() == this) form->SetCaptureControl(nullptr);
         if (form->ActiveControl() == this) form->SetActiveControl(nullptr);
+        form->ForgetFocusOf(this);
     }
     if (parent_) parent_->removeChild(this);
 }
@@ -34,29 +36,37 @@ TForm* TControl::Form() const {
     return dynamic_cast<TForm*>(const_cast<TControl*>(c));
 }
 
+void TControl::AccessibleChanged() const {
+    if (Application && Application->Accessibility()) Application->Accessibility()->changed(*this);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     const Rect next{left, top, width, height};
     if (next == bounds_) return;
     Invalidate();
     bounds_ = next;
     Invalidate();
+    AccessibleChanged();
 }
 
 void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     Invalidate();
+    AccessibleChanged();
 }
 
 void TControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Invalidate();
+    AccessibleChanged();
 }
 
 void TControl::SetColor(TColor color) {
     if (color == color_) return;
     color_ = color;
     Invalidate();
+    AccessibleChanged();
 }
 
 Point TControl::originInForm() const {
@@ -136,10 +146,15 @@ void TWinControl::removeChild(TControl* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }
 
+// Only where it can be seen: a control wholly outside its form's client area
+// (the lower area of a collapsed window) takes no focus.
 bool TWinControl::CanFocus() const {
     for (const TControl* c = this; c; c = c->Parent())
         if (!c->Visible() || !c->Enabled()) return false;
-    return TabStop;
+    const TForm* form = Form();
+    const Point o = originInForm();
+    const bool inClientArea = !form || form == this || Rect{o.x, o.y, Width(), Height()}.overlaps(form->ClientRect());
+    return TabStop && inClientArea;
 }
 
 bool TWinControl::Focused() const {

@@ -31,6 +31,9 @@ public:
     TAccessibility Access;
     // Names the control for screen readers; unique for the run.
     platform::NodeId AccessibleId() const { return accessibleId_; }
+    // What readers are told of it may have changed: its form is compared at
+    // the end of the event. Called by every setter a description depends on.
+    void AccessibleChanged() const;
 
     int Left() const { return bounds_.left; }
     int Top() const { return bounds_.top; }

@@ -24,6 +24,7 @@ void TEdit::SetText(const std::string& text) {
     text_ = text;
     select(0, 0);
     Invalidate();
+    AccessibleChanged();
 }
 
 std::string TEdit::SelText() const {

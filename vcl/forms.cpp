@@ -79,6 +79,7 @@ TForm::TForm(TBorderStyle border, int clientWidth, int clientHeight)
 
 TForm::~TForm() {
     focus_ = nullptr;
+    focusHistory_.clear();
     capture_ = nullptr;
     hover_ = nullptr;
     while (!owned_.empty()) owned_.pop_back();   // children before parents
@@ -104,6 +105,7 @@ std::vector<TControl*> TForm::Components() const {
 void TForm::SetCaption(const std::string& caption) {
     caption_ = caption;
     os().setTitle(window_, caption);
+    AccessibleChanged();
 }
 
 void TForm::SetFormStyle(TFormStyle style) {
@@ -124,6 +126,7 @@ void TForm::SetClientSize(int width, int height) {
     surface_.resize(device.width, device.height);
     os().setClientSize(window_, device);
     InvalidateRect(ClientRect());
+    refocusIfStranded();
 }
 
 int TForm::OuterHeight() const {
@@ -195,6 +198,7 @@ void TForm::ShowWindow() {
     }
     os().showWindow(window_);
     showing_ = true;
+    AccessibleChanged();
     InvalidateRect(ClientRect());
     Flush();
 }
@@ -204,6 +208,7 @@ void TForm::HideWindow() {
     CancelCapture();
     os().hideWindow(window_);
     showing_ = false;
+    AccessibleChanged();
 }
 
 Point TForm::DialogPosition(platform::Size outerDevice) const {
@@ -240,8 +245,30 @@ void TForm::SetActiveControl(TWinControl* control) {
     if (control == focus_) return;
     TWinControl* previous = focus_;
     focus_ = control;
+    if (control) {
+        std::erase(focusHistory_, control);
+        focusHistory_.push_back(control);
+    }
+    AccessibleChanged();
     if (previous) previous->FocusChanged(false);
     if (focus_) focus_->FocusChanged(true);
+}
+
+void TForm::ForgetFocusOf(const TControl* control) { std::erase(focusHistory_, control); }
+
+// A focus the window has shrunk away from goes back to where it was last that
+// can still take it (in the main window, the slider last used); else the
+// first stop of the Tab cycle.
+void TForm::refocusIfStranded() {
+    if (!focus_ || focus_->CanFocus()) return;
+    const auto last = std::find_if(focusHistory_.rbegin(), focusHistory_.rend(),
+                                   [](const TWinControl* c) { return c->CanFocus(); });
+    if (last != focusHistory_.rend()) {
+        SetActiveControl(*last);
+        return;
+    }
+    const auto order = TabOrder();
+    SetActiveControl(order.empty() ? nullptr : order.front());
 }
 
 void TForm::SelectNext(bool forward) {
@@ -326,8 +353,6 @@ void TForm::Flush() {
     }
     if (showing_)
         for (const Rect& area : areas) os().present(window_, surface_, area);
-    // Whatever a reader is told of changes with what is drawn.
-    if (!areas.empty() && Application->Accessibility()) Application->Accessibility()->formRepainted(*this);
 }
 
 void TForm::HandleExpose(Rect area) {

@@ -93,6 +93,8 @@ public:
     TWinControl* ActiveControl() const { return focus_; }
     void SetActiveControl(TWinControl* control);
     void SelectNext(bool forward);
+    // The control is going: it is no longer remembered as having had the focus.
+    void ForgetFocusOf(const TControl* control);
     std::vector<TWinControl*> TabOrder() const;
     TControl* CaptureControl() const { return capture_; }
     void SetCaptureControl(TControl* control);
@@ -128,6 +130,7 @@ protected:
 
 private:
     bool pressAccessKey(const platform::KeyEvent& event);
+    void refocusIfStranded();
     TControl* hitTest(Point client);
     void updateHover(TControl* under);
     TShiftState shiftOf(const platform::MouseEvent& event, bool doublePress) const;
@@ -155,6 +158,7 @@ private:
     platform::Surface surface_;   // device pixels
     std::vector<Rect> dirty_;     // disjoint, device pixels
     TWinControl* focus_ = nullptr;
+    std::vector<TWinControl*> focusHistory_;   // each once, the latest last
     TControl* capture_ = nullptr;
     TControl* hover_ = nullptr;
     bool explicitCapture_ = false;

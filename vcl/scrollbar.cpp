@@ -54,6 +54,7 @@ void TScrollBar::SetPosition(int position) {
     InvalidatePart(ThumbRect());
     position_ = position;
     InvalidatePart(ThumbRect());
+    AccessibleChanged();
     if (OnChange) OnChange(this);
 }
 

@@ -16,6 +16,7 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent) { color_ = colour::clB
 void TPanel::SetBevelOuter(TBevelCut cut) {
     BevelOuter = cut;
     Invalidate();
+    AccessibleChanged();
 }
 
 // The face first, the bevels over it: at a fractional scale they need not
@@ -72,6 +73,7 @@ TSpeedButton::TSpeedButton(TWinControl* parent) : TControl(parent) {}
 void TSpeedButton::SetCaption(const std::string& caption) {
     caption_ = caption;
     Invalidate();
+    AccessibleChanged();
 }
 
 namespace {

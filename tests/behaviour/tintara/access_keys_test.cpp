@@ -59,10 +59,9 @@ TEST_F(AccessKeyTest, OtherLettersAndCtrlAltLeaveEverythingAlone) {
 }
 
 TEST_F(AccessKeyTest, TheTabCycleHasNoStopForTheAccessKeys) {
-    const std::vector<std::string> cycle = {"RSB", "GSB", "BSB", "HHEX", "HEX", "R", "G", "B"};
-    EXPECT_EQ(tabCycle(), cycle);
+    EXPECT_EQ(tabCycle(), (std::vector<std::string>{"RSB", "GSB", "BSB"}));
     clickOn(window->BTN);
-    EXPECT_EQ(tabCycle(), cycle);
+    EXPECT_EQ(tabCycle(), (std::vector<std::string>{"RSB", "GSB", "BSB", "HHEX", "HEX", "R", "G", "B"}));
 }
 
 TEST_F(AccessKeyTest, ABusyClipboardStillShowsItsErrorBox) {

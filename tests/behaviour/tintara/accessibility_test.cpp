@@ -214,6 +214,27 @@ TEST_F(AccessibilityTest, FocusFollowsTheTabKeyAndAReaderCanMoveIt) {
     EXPECT_TRUE(events.has("-state " + std::to_string(kStateFocused), first));
 }
 
+// Told from the change, not from painting: the texts of the collapsed window
+// are drawn nowhere and still change with the colour; the focus is told once
+// the control it left has said so.
+TEST_F(AccessibilityTest, ChangesAreToldWhereNothingIsDrawnAndFocusComesLast) {
+    events.events.clear();
+    os.key(platform::Key::Tab);
+    ASSERT_EQ(window->ActiveControl(), window->GSB);
+    const std::vector<std::string> tab = {"-state " + std::to_string(kStateFocused) + " " + std::to_string(window->RSB->AccessibleId()),
+                                          "+state " + std::to_string(kStateFocused) + " " + std::to_string(window->GSB->AccessibleId()),
+                                          "focus " + std::to_string(window->GSB->AccessibleId())};
+    EXPECT_EQ(events.events, tab);
+    events.events.clear();
+    os.key(platform::Key::Home);
+    EXPECT_EQ(window->HHEX->Text(), "#FF00FF");
+    EXPECT_TRUE(events.has("text", window->HHEX)) << "outside the collapsed window";
+    EXPECT_TRUE(events.has("text", window->G));
+    EXPECT_TRUE(events.has("value", window->GSB));
+    EXPECT_EQ(std::count(events.events.begin(), events.events.end(), "text " + std::to_string(window->G->AccessibleId())), 1)
+        << "one event a change, with the text it ends at";
+}
+
 TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChanges) {
     std::fill(os.desktop().pixels.begin(), os.desktop().pixels.end(), 0x123456u);
     os.moveMouse(centreOf(window->CUR_IMG));

@@ -209,6 +209,7 @@ TEST_F(PickerTest, AfterTheBusyClipboardBoxTheCopyButtonIsAtRest) {
 }
 
 TEST_F(PickerTest, AReadOnlyEditSelectsItsTextOnTabAndCopiesItWithCtrlC) {
+    clickOn(window->BTN);
     for (int i = 0; i < 3; ++i) os.key(Key::Tab);
     EXPECT_TRUE(window->HHEX->Focused());
     os.key(Key::Character, platform::kCtrl, 'c');

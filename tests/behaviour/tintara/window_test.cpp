@@ -47,16 +47,39 @@ TEST_F(PickerTest, TheStayOnTopImageTogglesTopmostWithoutMoving) {
     EXPECT_EQ(mainWindow().outerTopLeft, corner);
 }
 
-TEST_F(PickerTest, TabCyclesThroughSlidersAndEditsEvenWhenCollapsed) {
-    const std::vector<vcl::TWinControl*> cycle = {window->RSB, window->GSB, window->BSB, window->HHEX,
-                                                  window->HEX, window->R,   window->G,   window->B};
-    EXPECT_EQ(window->ActiveControl(), window->RSB);
-    for (std::size_t i = 1; i <= cycle.size(); ++i) {
+// The Tab key goes only where the user can see: the texts are stops of the
+// expanded window alone.
+TEST_F(PickerTest, TabCyclesThroughWhatTheWindowShows) {
+    const std::vector<vcl::TWinControl*> collapsed = {window->RSB, window->GSB, window->BSB};
+    const std::vector<vcl::TWinControl*> expanded = {window->RSB, window->GSB, window->BSB, window->HHEX,
+                                                     window->HEX, window->R,   window->G,   window->B};
+    for (const auto* cycle : {&collapsed, &expanded}) {
+        if (cycle == &expanded) clickOn(window->BTN);
+        EXPECT_EQ(window->ActiveControl(), window->RSB);
+        for (std::size_t i = 1; i <= cycle->size(); ++i) {
+            os.key(Key::Tab);
+            EXPECT_EQ(window->ActiveControl(), (*cycle)[i % cycle->size()]) << i;
+        }
+        os.key(Key::Tab, platform::kShift);
+        EXPECT_EQ(window->ActiveControl(), cycle->back());
         os.key(Key::Tab);
-        EXPECT_EQ(window->ActiveControl(), cycle[i % cycle.size()]) << i;
     }
-    os.key(Key::Tab, platform::kShift);
-    EXPECT_EQ(window->ActiveControl(), window->B);
+}
+
+// Collapsing while a text has the focus leaves it to the slider last used,
+// not to a control the user cannot see.
+TEST_F(PickerTest, CollapsingGivesAStrandedFocusToTheSliderLastUsed) {
+    clickOn(window->BTN);
+    clickOn(window->GSB);
+    clickOn(window->HEX);
+    ASSERT_EQ(window->ActiveControl(), window->HEX);
+    clickOn(window->BTN);
+    EXPECT_EQ(window->ActiveControl(), window->GSB);
+    EXPECT_FALSE(window->HEX->CanFocus());
+    os.key(Key::Tab);
+    EXPECT_EQ(window->ActiveControl(), window->BSB);
+    clickOn(window->BTN);
+    EXPECT_EQ(window->ActiveControl(), window->BSB) << "a focus that stays visible stays";
 }
 
 TEST_F(PickerTest, ErrorsReachTheErrorBoxWithTheFullStopRule) {
