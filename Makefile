@@ -1,14 +1,14 @@
-# Thin wrapper over the CMake presets. `make run` and `make test` set up what they need.
+# Thin wrapper over the CMake presets. `make run` and `make test` set up what they need:
+# each installs the Debian package lists of scripts/packages/ it uses (run: build and run
+# the program; test: the tests, benchmarks and fuzzers; windows: the Windows cross-build).
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: deps build install deb run test test-long screenshot windows bench fuzz clean
-
-deps:
-	@scripts/install-deps
+.PHONY: build install deb run test test-long screenshot windows bench fuzz clean
 
 # Only the program and its icons: the tests and benchmarks are built by `make test` and `make bench`.
-build: deps
+build:
+	@scripts/install-deps run
 	cmake --preset release >/dev/null
 	cmake --build --preset release --target tintara wayland_session accessibility desktop-icons -j $(JOBS)
 
@@ -21,37 +21,46 @@ install: build
 deb: build
 	cd build/release && cpack
 
-run: build
+# Says at once when there is no display, before anything is installed or built.
+run:
+	@scripts/run-on-display --check
+	@$(MAKE) --no-print-directory build
 	@scripts/run-on-display build/release/bin/tintara
 
-test: deps
+test:
+	@scripts/install-deps run test windows
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 # The long runs: 300,000 random input events, an hour of simulated sampling
 # (36,000 ticks) on the headless platform, and a 15-minute sampling soak on Xvfb.
-test-long: deps
+test-long:
+	@scripts/install-deps run test windows
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	cmake --build --preset asan --target random_input_long soak_long x11_soak_long
 
 screenshot: build
+	@scripts/install-deps test
 	scripts/screenshot build/release/bin/tintara tintara.png
 
-windows: deps
+windows:
+	@scripts/install-deps run windows
 	cmake --preset windows-i686 >/dev/null
 	cmake --build --preset windows-i686 --target all windows_zip -j $(JOBS)
 	cmake --preset windows-x86_64 >/dev/null
 	cmake --build --preset windows-x86_64 -j $(JOBS)
 
-bench: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
-	scripts/bench build/release
+bench:
+	@scripts/install-deps run test
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	scripts/bench build/bench
 
 # Ten minutes of every fuzz target; a crashing input lands in build/fuzz/runs/TARGET/.
-fuzz: deps
+fuzz:
+	@scripts/install-deps run test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz --target fuzzers -j $(JOBS)
 	for t in fuzz_decode_bmp fuzz_decode_icon_group fuzz_x11_selection; do \

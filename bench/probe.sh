@@ -19,7 +19,7 @@ probe=$build/bench/map_probe
 floor=$build/bench/floor_window
 program=$build/bin/tintara
 for f in "$probe" "$floor" "$program"; do
-    [[ -x "$f" ]] || { echo "probe: $f is missing: build the release preset first" >&2; exit 1; }
+    [[ -x "$f" ]] || { echo "probe: $f is missing: build the bench preset first (make bench)" >&2; exit 1; }
 done
 source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 

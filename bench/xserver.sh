@@ -21,7 +21,7 @@ bx_wait_for() {   # bx_wait_for SECONDS CMD...: retries CMD, bounded
 bx_start() {
     local n tool wm=${1:-openbox}
     for tool in Xvfb xdpyinfo xprop "$wm"; do
-        command -v "$tool" >/dev/null || { echo "bench: $tool is not installed (scripts/packages.txt)" >&2; return 1; }
+        command -v "$tool" >/dev/null || { echo "bench: $tool is not installed (scripts/packages/test.txt)" >&2; return 1; }
     done
     for ((n = 140; n <= 189; n++)); do
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$1"
 if ! command -v clang++ >/dev/null; then
-    echo "FAIL clang++ is not installed (packages clang, libclang-rt-14-dev of scripts/packages.txt)" >&2
+    echo "FAIL clang++ is not installed (packages clang, libclang-rt-14-dev of scripts/packages/test.txt)" >&2
     exit 1
 fi
 cmake --preset fuzz >/dev/null

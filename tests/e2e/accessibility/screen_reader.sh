@@ -11,7 +11,7 @@ launcher=/usr/libexec/at-spi-bus-launcher
 
 xs_start || exit 1
 xs_require dbus-launch xclip xwininfo || exit 1
-[[ -x "$launcher" ]] || { echo "at-spi-bus-launcher is not installed (see scripts/packages.txt)"; exit 1; }
+[[ -x "$launcher" ]] || { echo "at-spi-bus-launcher is not installed (see scripts/packages/test.txt)"; exit 1; }
 
 eval "$(dbus-launch --sh-syntax)"
 "$launcher" --launch-immediately --a11y=1 >/dev/null 2>&1 &

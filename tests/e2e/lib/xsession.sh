@@ -40,7 +40,7 @@ xs_fail() {
 xs_require() {
     local tool
     for tool in "$@"; do
-        command -v "$tool" >/dev/null || { xs_fail "$tool is not installed (see scripts/packages.txt)"; return 1; }
+        command -v "$tool" >/dev/null || { xs_fail "$tool is not installed (see scripts/packages/test.txt)"; return 1; }
     done
 }
 

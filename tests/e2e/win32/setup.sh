@@ -15,7 +15,7 @@ for tool in x86_64-w64-mingw32-g++ i686-w64-mingw32-g++ x86_64-w64-mingw32-windr
 done
 [[ -x /usr/lib/wine/wine64 ]] || missing+=(/usr/lib/wine/wine64)
 if ((${#missing[@]})); then
-    echo "FAIL not installed: ${missing[*]} (packages mingw-w64, g++-mingw-w64-*, wine64 of scripts/packages.txt)" >&2
+    echo "FAIL not installed: ${missing[*]} (packages mingw-w64, g++-mingw-w64-* of scripts/packages/windows.txt, wine64 of test.txt)" >&2
     exit 1
 fi
 

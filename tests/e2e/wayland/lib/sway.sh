@@ -84,7 +84,7 @@ wl_skip_without() {
     local tool
     for tool in "$@"; do
         command -v "$tool" >/dev/null && continue
-        echo "SKIP: $tool is not installed (see scripts/packages.txt)"
+        echo "SKIP: $tool is not installed (see scripts/packages/test.txt)"
         exit "$WL_SKIP"
     done
 }
