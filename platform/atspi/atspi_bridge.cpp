@@ -37,6 +37,11 @@ constexpr const char* kAction = "org.a11y.atspi.Action";
 constexpr const char* kApplication = "org.a11y.atspi.Application";
 // From the question to the registry's answer: the start then has failed.
 constexpr std::uint64_t kStartTimeoutUs = 10'000'000;
+// A reader that has not decided on a key by then lets it pass: the user
+// never waits longer for a reader that hangs.
+constexpr std::uint64_t kKeyTimeoutUs = 200'000;
+// The registry's key events: press and release.
+enum : std::uint32_t { kKeyPressed = 0, kKeyReleased = 1 };
 
 // Role and state numbers of the AT-SPI2 protocol.
 enum : std::uint32_t {
@@ -956,6 +961,48 @@ void AtspiBridge::windowActivated(NodeId window, bool active) {
 // Politeness 1: polite, after what is being said.
 void AtspiBridge::announce(NodeId window, const std::string& text) {
     emit(window, "org.a11y.atspi.Event.Object", "Announcement", "", 1, "s", text.c_str());
+}
+
+// As a toolkit's bridge does, through the registry, which asks each reader
+// listening for keys in turn and answers whether one of them consumed it.
+// The registry reads the event as (uiiiisb), whatever its introspection
+// data says ((uiuuisb)), and refuses the latter as invalid arguments.
+std::uint64_t AtspiBridge::offerKey(const ReaderKey& key) {
+    if (phase_ != Phase::Published) return 0;
+    const std::uint64_t ticket = nextTicket_++;
+    OfferedKey& offered = offeredKeys_[ticket];
+    sd_bus_message* call = nullptr;
+    int r = sd_bus_message_new_method_call(bus_.get(), &call, "org.a11y.atspi.Registry",
+                                           "/org/a11y/atspi/registry/deviceeventcontroller",
+                                           "org.a11y.atspi.DeviceEventController", "NotifyListenersSync");
+    const sdbus::Message question(call);
+    if (r >= 0)
+        r = sd_bus_message_append(call, "(uiiiisb)", key.press ? kKeyPressed : kKeyReleased,
+                                  static_cast<std::int32_t>(key.keysym), static_cast<std::int32_t>(key.keycode),
+                                  static_cast<std::int32_t>(key.modifiers),
+                                  static_cast<std::int32_t>(key.timeMs), key.text.c_str(), key.typesText ? 1 : 0);
+    sd_bus_slot* slot = nullptr;
+    if (r >= 0) r = sd_bus_call_async(bus_.get(), &slot, call, keyAnswered, &offered, kKeyTimeoutUs);
+    offered.call.reset(slot);
+    if (r < 0) offered.decision = KeyDecision::Passed;
+    return ticket;
+}
+
+// An error, the time running out among them, lets the key pass.
+int AtspiBridge::keyAnswered(sd_bus_message* reply, void* offered, sd_bus_error*) {
+    int consumed = 0;
+    if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "b", &consumed) <= 0)
+        consumed = 0;
+    static_cast<OfferedKey*>(offered)->decision = consumed ? KeyDecision::Consumed : KeyDecision::Passed;
+    return 0;
+}
+
+KeyDecision AtspiBridge::keyDecision(std::uint64_t ticket) {
+    const auto it = offeredKeys_.find(ticket);
+    if (it == offeredKeys_.end()) return KeyDecision::Passed;
+    const KeyDecision decision = ended() ? KeyDecision::Passed : it->second.decision;
+    if (decision != KeyDecision::Waiting) offeredKeys_.erase(it);
+    return decision;
 }
 
 int AtspiBridge::pollFd() const { return ended() ? -1 : sdbus::pollFdOf(polledBus()); }

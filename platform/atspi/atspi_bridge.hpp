@@ -9,6 +9,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,8 @@ public:
     int pollTimeoutMs() const override;
     void onPollReady() override;
     bool ended() const override { return phase_ == Phase::Ended; }
+    std::uint64_t offerKey(const ReaderKey& key) override;
+    KeyDecision keyDecision(std::uint64_t ticket) override;
 
     // For the method handlers.
     AccessibleTree& tree() { return tree_; }
@@ -61,7 +64,16 @@ private:
     void emit(NodeId node, const char* interface, const char* member, const char* detail, int detail1,
               const char* variantType, const void* variantValue, int detail2 = 0);
 
+    // A key sent to the registry, until its decision is asked for.
+    struct OfferedKey {
+        sdbus::Slot call;
+        KeyDecision decision = KeyDecision::Waiting;
+    };
+    static int keyAnswered(sd_bus_message* reply, void* offered, sd_bus_error*);
+
     AccessibleTree& tree_;
+    std::map<std::uint64_t, OfferedKey> offeredKeys_;
+    std::uint64_t nextTicket_ = 1;
     Phase phase_ = Phase::Asking;
     std::uint64_t startDeadlineUs_;
     sdbus::Bus session_;   // while it is asked

@@ -5,6 +5,8 @@
 // as for other programs. The service's bus is polled with the X socket; a
 // service that found no accessibility bus, or lost it, is dropped and its
 // module unloaded, so that the session keeps none of the D-Bus library.
+// While a service lives, windows also report key releases, which readers
+// track (the Orca key is held like a modifier).
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -37,6 +39,7 @@ AccessibleEvents* X11Platform::startAccessibility(AccessibleTree& tree) {
     std::string whyNot;
     if (open) accessibility_.reset(open(&tree, &whyNot));
     if (!accessibility_) accessibilityModule_.unload();
+    if (accessibility_) selectWindowEvents();
     return accessibility_.get();
 }
 
@@ -45,6 +48,7 @@ void X11Platform::stopAccessibility() {
     if (sink_) sink_->onAccessibilityEnded();
     accessibility_.reset();
     accessibilityModule_.unload();
+    selectWindowEvents();
 }
 
 }  // namespace platform::x11

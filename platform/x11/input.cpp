@@ -15,7 +15,11 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/x11/keys.hpp"
+#include "platform/x11/latin1.hpp"
 
 namespace platform::x11 {
 namespace {
@@ -80,11 +84,66 @@ void X11Platform::onCrossing(XEvent& e) {
                               static_cast<std::uint32_t>(c.time)});
 }
 
-void X11Platform::onKeyPress(XEvent& e) {
+namespace {
+
+// What a toolkit's bridge tells the readers of a key: the keysym and text
+// with the modifiers applied; a key that types no visible character (Tab,
+// Insert, space) by its keysym's name, which is how readers bind their keys.
+ReaderKey readerKey(XKeyEvent& k) {
+    char typed[32] = {};
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&k, typed, sizeof typed - 1, &keysym, nullptr);
+    const std::string latin1(typed, static_cast<std::size_t>(std::max(length, 0)));
+    const bool visible = length > 0 && (static_cast<unsigned char>(typed[0]) > 0x20 &&
+                                        static_cast<unsigned char>(typed[0]) != 0x7F);
+    const char* name = XKeysymToString(keysym);
+    ReaderKey key;
+    key.press = k.type == KeyPress;
+    key.keysym = static_cast<std::uint32_t>(keysym);
+    key.keycode = k.keycode;
+    key.modifiers = k.state & 0xFFFF;
+    key.timeMs = static_cast<std::uint32_t>(k.time);
+    key.typesText = visible && !(k.state & ControlMask);
+    key.text = visible ? latin1ToUtf8(latin1) : std::string(name ? name : "");
+    return key;
+}
+
+}  // namespace
+
+// Every key goes to the screen readers first, where they listen: a key they
+// consume goes no further, and the others follow in the order they came.
+void X11Platform::onKey(XEvent& e) {
     XKeyEvent& k = e.xkey;
     lastEventTime_ = k.time;
     WindowId id = 0;
     if (!inputWindow(k.window, id)) return;
+    const std::uint64_t ticket = accessibility_ ? accessibility_->offerKey(readerKey(k)) : 0;
+    if (ticket == 0 && heldKeys_.empty()) {
+        deliverKey(k);
+        return;
+    }
+    heldKeys_.push_back({ticket, k});
+}
+
+// Taken off the queue before it is delivered: a key that opens a modal box
+// runs a nested loop, which delivers the keys after it.
+void X11Platform::releaseDecidedKeys() {
+    while (!heldKeys_.empty()) {
+        const std::uint64_t ticket = heldKeys_.front().ticket;
+        const KeyDecision decision =
+            ticket && accessibility_ ? accessibility_->keyDecision(ticket) : KeyDecision::Passed;
+        if (decision == KeyDecision::Waiting) return;
+        XKeyEvent k = heldKeys_.front().event;
+        heldKeys_.pop_front();
+        if (decision == KeyDecision::Passed) deliverKey(k);
+    }
+}
+
+// The program itself sees presses only; the window may have gone or been
+// disabled while a reader decided.
+void X11Platform::deliverKey(XKeyEvent& k) {
+    WindowId id = 0;
+    if (k.type != KeyPress || !inputWindow(k.window, id)) return;
     KeyEvent key = translateKey(XLookupKeysym(&k, 0), k.state);
     key.window = id;
     sink_->onKey(key);

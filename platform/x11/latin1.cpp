@@ -1,4 +1,4 @@
-// UTF-8 to Latin-1 conversion (ISO 8859-1 is the first 256 code points).
+// UTF-8 to Latin-1 conversion and back (ISO 8859-1 is the first 256 code points).
 #include "platform/x11/latin1.hpp"
 
 namespace platform::x11 {
@@ -30,6 +30,20 @@ std::string utf8ToLatin1(const std::string& utf8) {
         }
         out += valid && codePoint < 0x100 ? static_cast<char>(codePoint) : '?';
         i += valid ? static_cast<std::size_t>(length) : 1;
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(const std::string& latin1) {
+    std::string out;
+    for (const char c : latin1) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
     }
     return out;
 }

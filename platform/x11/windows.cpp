@@ -63,6 +63,13 @@ X11Window* X11Platform::find(WindowId window) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
+// Key releases matter only to screen readers, which see every key first.
+long X11Platform::windowEventMask() const { return kEventMask | (accessibility_ ? KeyReleaseMask : 0); }
+
+void X11Platform::selectWindowEvents() {
+    for (const auto& [id, w] : windows_) XSelectInput(display_, w.xid, windowEventMask());
+}
+
 WindowId X11Platform::idOf(Window xid) const {
     for (const auto& [id, w] : windows_)
         if (w.xid == xid) return id;
@@ -76,7 +83,7 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
     attributes.background_pixel = encodePixel(0xC0C0C0, layout_);
     attributes.border_pixel = 0;
     attributes.colormap = colormap_;
-    attributes.event_mask = kEventMask;
+    attributes.event_mask = windowEventMask();
     attributes.cursor = currentCursor_;
     X11Window w;
     w.kind = spec.kind;

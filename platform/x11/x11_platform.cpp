@@ -221,7 +221,8 @@ const std::array<X11Platform::Handler, LASTEvent>& X11Platform::handlers() {
         t[MotionNotify] = &X11Platform::onMotion;
         t[EnterNotify] = &X11Platform::onCrossing;
         t[LeaveNotify] = &X11Platform::onCrossing;
-        t[KeyPress] = &X11Platform::onKeyPress;
+        t[KeyPress] = &X11Platform::onKey;
+        t[KeyRelease] = &X11Platform::onKey;
         t[FocusIn] = &X11Platform::onFocusChange;
         t[FocusOut] = &X11Platform::onFocusChange;
         t[Expose] = &X11Platform::onExposeEvent;
@@ -253,6 +254,7 @@ bool X11Platform::dispatch() {
     if (!connectionLost_ && XEventsQueued(display_, QueuedAlready) == 0) socketReadable = waitForEventOrTimer();
     fireDueTimers();
     if (!connectionLost_) processPendingEvents(socketReadable);
+    if (!connectionLost_) releaseDecidedKeys();
     return !connectionLost_;
 }
 

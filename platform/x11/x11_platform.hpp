@@ -13,6 +13,7 @@
 #include <X11/Xcursor/Xcursor.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -149,7 +150,9 @@ private:
     void onButton(XEvent& e);
     void onMotion(XEvent& e);
     void onCrossing(XEvent& e);
-    void onKeyPress(XEvent& e);
+    void onKey(XEvent& e);
+    void deliverKey(XKeyEvent& k);
+    void releaseDecidedKeys();
     void onFocusChange(XEvent& e);
     void onExposeEvent(XEvent& e);
     void onClientMessage(XEvent& e);
@@ -162,6 +165,8 @@ private:
 
     // Windows (windows.cpp).
     X11Window* find(WindowId window);
+    long windowEventMask() const;
+    void selectWindowEvents();
     WindowId idOf(Window xid) const;
     void writeHints(X11Window& w, const WindowSpec& spec);
     void writeSizeHints(const X11Window& w);
@@ -267,6 +272,12 @@ private:
     std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
     SessionModule accessibilityModule_;             // likewise, for the service
     std::unique_ptr<AccessibilityService> accessibility_;   // while a reader's bus answers
+    // Keys the readers see first, in the order they came, until each is decided.
+    struct HeldKey {
+        std::uint64_t ticket;   // 0: passes, once the keys before it have gone
+        XKeyEvent event;
+    };
+    std::deque<HeldKey> heldKeys_;
     ScreenReach screenReach_ = ScreenReach::Whole;  // with the chosen source
 
     std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need

@@ -128,6 +128,42 @@ const sd_bus_vtable kRegistryVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
+// The registry's device event controller, reading the event as the real one
+// does: it hears every key a bridge
+// offers, consumes "Insert" (a reader's own key), and keeps its answer to
+// "hang" for ever, as a reader that hangs would.
+struct KeyController {
+    std::vector<std::string> heard;   // "press Insert 0xff63"
+    std::vector<sd_bus_message*> unanswered;
+    ~KeyController() {
+        for (sd_bus_message* m : unanswered) sd_bus_message_unref(m);
+    }
+};
+
+int notifyListeners(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    KeyController& controller = *static_cast<KeyController*>(userdata);
+    std::uint32_t type = 0;
+    std::int32_t keysym = 0, keycode = 0, modifiers = 0, time = 0;
+    const char* text = nullptr;
+    int typesText = 0;
+    const int r = sd_bus_message_read(m, "(uiiiisb)", &type, &keysym, &keycode, &modifiers, &time, &text, &typesText);
+    if (r < 0) return r;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%#x", static_cast<unsigned>(keysym));
+    controller.heard.push_back(std::string(type == 0 ? "press " : "release ") + text + " " + hex);
+    if (std::string(text) == "hang") {
+        controller.unanswered.push_back(sd_bus_message_ref(m));
+        return 1;
+    }
+    return sd_bus_reply_method_return(m, "b", std::string(text) == "Insert");
+}
+
+const sd_bus_vtable kKeyControllerVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("NotifyListenersSync", "(uiiiisb)", "b", notifyListeners, 0),
+    SD_BUS_VTABLE_END,
+};
+
 // An event as a reader hears it: interface.member, path, detail1.
 int hear(sd_bus_message* m, void* userdata, sd_bus_error*) {
     const char* detail = nullptr;
@@ -178,6 +214,9 @@ protected:
         ASSERT_GE(sd_bus_add_object_vtable(registryBus.get(), nullptr, kRootPath, "org.a11y.atspi.Socket",
                                            kRegistryVtable, nullptr),
                   0);
+        ASSERT_GE(sd_bus_add_object_vtable(registryBus.get(), nullptr, "/org/a11y/atspi/registry/deviceeventcontroller",
+                                           "org.a11y.atspi.DeviceEventController", kKeyControllerVtable, &keys),
+                  0);
         ASSERT_GE(sd_bus_add_match(registryBus.get(), nullptr,
                                    "type='signal',path_namespace='/org/a11y/atspi/accessible'", hear, &heard),
                   0);
@@ -220,6 +259,7 @@ protected:
     Bus launcherBus;
     Bus registryBus;
     std::vector<std::string> heard;
+    KeyController keys;
     std::unique_ptr<platform::AccessibilityService> service;
 };
 
@@ -266,6 +306,61 @@ TEST_F(AtspiBridgeBus, EndsWhenTheRegistryRefusesOrTheBusGoesAway) {
     registryBus.reset();
     accessibility.end();
     EXPECT_TRUE(runUntil([&] { return service->ended(); }));
+}
+
+platform::ReaderKey key(const char* text, std::uint32_t keysym, bool press = true) {
+    platform::ReaderKey k;
+    k.press = press;
+    k.keysym = keysym;
+    k.keycode = 42;
+    k.text = text;
+    return k;
+}
+
+// Keys go to the registry as they come; each is decided by its own answer,
+// a reader's own key consumed, the others passed; a hanging reader costs a
+// key only the short wait, after which it passes.
+TEST_F(AtspiBridgeBus, KeysGoToTheRegistryFirstAndPassUnlessAReaderConsumesThem) {
+    startLauncher(accessibility.address());
+    startRegistry();
+    openService();
+    EXPECT_EQ(service->offerKey(key("a", 'a')), 0u) << "before the root is embedded no reader can be asked";
+    ASSERT_TRUE(runUntil([&] { return !heard.empty(); }));
+
+    const std::uint64_t insert = service->offerKey(key("Insert", 0xff63));
+    const std::uint64_t released = service->offerKey(key("Insert", 0xff63, false));
+    const std::uint64_t tab = service->offerKey(key("Tab", 0xff09));
+    const std::uint64_t hang = service->offerKey(key("hang", 'h'));
+    EXPECT_EQ(service->keyDecision(insert), platform::KeyDecision::Waiting) << "the answer comes on the loop";
+    ASSERT_TRUE(runUntil([&] { return keys.heard.size() == 4; }));
+    EXPECT_EQ(keys.heard, (std::vector<std::string>{"press Insert 0xff63", "release Insert 0xff63",
+                                                    "press Tab 0xff09", "press hang 0x68"}));
+
+    platform::KeyDecision decision = platform::KeyDecision::Waiting;
+    ASSERT_TRUE(runUntil([&] { return (decision = service->keyDecision(insert)) != platform::KeyDecision::Waiting; }));
+    EXPECT_EQ(decision, platform::KeyDecision::Consumed);
+    EXPECT_EQ(service->keyDecision(released), platform::KeyDecision::Consumed);
+    EXPECT_EQ(service->keyDecision(tab), platform::KeyDecision::Passed);
+    EXPECT_EQ(service->keyDecision(insert), platform::KeyDecision::Passed) << "a decision is told once";
+
+    ASSERT_TRUE(runUntil([&] { return (decision = service->keyDecision(hang)) != platform::KeyDecision::Waiting; }));
+    EXPECT_EQ(decision, platform::KeyDecision::Passed) << "no answer in time";
+    EXPECT_EQ(keys.unanswered.size(), 1u);
+}
+
+// Keys waiting for a registry that goes away pass.
+TEST_F(AtspiBridgeBus, KeysWaitingWhenTheBusGoesAwayPass) {
+    startLauncher(accessibility.address());
+    startRegistry();
+    openService();
+    ASSERT_TRUE(runUntil([&] { return !heard.empty(); }));
+    const std::uint64_t hang = service->offerKey(key("hang", 'h'));
+    ASSERT_TRUE(runUntil([&] { return keys.heard.size() == 1; }));
+    registryBus.reset();
+    accessibility.end();
+    ASSERT_TRUE(runUntil([&] { return service->ended(); }));
+    EXPECT_EQ(service->keyDecision(hang), platform::KeyDecision::Passed);
+    EXPECT_EQ(service->offerKey(key("a", 'a')), 0u);
 }
 
 }  // namespace
