@@ -38,7 +38,8 @@ PY
 }
 
 # A display number with neither a server nor a lock; the lock taken for the
-# stand-in, so that no X server started meanwhile takes the number.
+# stand-in, so that no X server that goes by lock files (Xwayland) takes the
+# number meanwhile. The tests' Xvfb take the lowest free numbers, far below.
 free_display() {
     local n
     mkdir -p /tmp/.X11-unix

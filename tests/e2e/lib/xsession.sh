@@ -4,6 +4,7 @@
 # nothing here hangs.
 #
 #   xs_start [--no-wm]           start Xvfb (+ openbox), export DISPLAY; stopped at exit
+#   xs_start_xvfb                start Xvfb alone on a free display, export DISPLAY
 #   xs_stop                      release every key and button, stop what xs_start started
 #   xs_wait_for SECONDS CMD...   run CMD until it succeeds, at most SECONDS
 #   xs_window_of_pid PID [SEC]   the mapped top-level window whose _NET_WM_PID is PID
@@ -29,8 +30,6 @@ XS_START_WAIT=${XS_START_WAIT:-60}   # a program's first window, Wine's included
 
 XS_XVFB_PID=
 XS_WM_PID=
-XS_DISPLAY_FIRST=${XS_DISPLAY_FIRST:-90}
-XS_DISPLAY_LAST=${XS_DISPLAY_LAST:-139}
 
 xs_fail() {
     echo "xsession: $*" >&2
@@ -58,23 +57,28 @@ xs_display_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
 
 xs_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Tries display numbers until an Xvfb of ours answers on one: the lock file
-# Xvfb creates makes two parallel starts on the same number fail, not collide.
+# Xvfb picks the display itself (-displayfd): the first number whose sockets
+# it can bind, written once it is ready. A number picked here and probed could
+# be answered by an earlier server that is still going away. The number comes
+# through a FIFO, whose end of file says that Xvfb has died.
 xs_start_xvfb() {
-    local n
-    for ((n = XS_DISPLAY_FIRST; n <= XS_DISPLAY_LAST; n++)); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${XS_SCREEN:-1024x768x24}" -noreset -nolisten tcp >/dev/null 2>&1 &
-        XS_XVFB_PID=$!
-        if xs_wait_for "$XS_WAIT" xs_display_answers "$n" && kill -0 "$XS_XVFB_PID" 2>/dev/null; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        kill "$XS_XVFB_PID" 2>/dev/null
-        wait "$XS_XVFB_PID" 2>/dev/null
-        XS_XVFB_PID=
-    done
-    xs_fail "no free display between :$XS_DISPLAY_FIRST and :$XS_DISPLAY_LAST"
+    local folder fd n=
+    folder=$(mktemp -d) && mkfifo "$folder/display" || { xs_fail "cannot make a FIFO"; return 1; }
+    Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1024x768x24}" -noreset -nolisten tcp 3>"$folder/display" \
+        >/dev/null 2>&1 &
+    XS_XVFB_PID=$!
+    exec {fd}<"$folder/display"
+    rm -rf "$folder"
+    read -r -t "$XS_WAIT" -u "$fd" n
+    exec {fd}<&-
+    if [[ "$n" =~ ^[0-9]+$ ]]; then
+        export DISPLAY=":$n"
+        return 0
+    fi
+    kill "$XS_XVFB_PID" 2>/dev/null
+    wait "$XS_XVFB_PID" 2>/dev/null
+    XS_XVFB_PID=
+    xs_fail "Xvfb did not start"
 }
 
 xs_start() {
