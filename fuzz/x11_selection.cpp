@@ -7,9 +7,12 @@
 // between them it may destroy requestor windows, fill their properties, steal
 // the clipboard or forge a SelectionClear. The platform handles all of it in its
 // own dispatch(). Then:
-// - every request from a live peer window has one SelectionNotify that echoes
-//   it, with the property set when the owner can serve the request and None
-//   when it refuses; a request that names no requestor gets nothing;
+// - every request from a peer window that is still there has one
+//   SelectionNotify that echoes it, with the property set when the owner can
+//   serve the request and None when it refuses; one from a window that the
+//   input destroyed after sending it may have one, as the owner may have
+//   answered before the server saw the destroy; a request that names no live
+//   window gets nothing, and none gets two;
 // - every property the answers wrote holds exactly the data served;
 // - the X errors caused by the platform's requests are the requestor's fault
 //   only: BadWindow for a requestor that is gone or never was, BadAtom for a
@@ -316,7 +319,7 @@ private:
 
     void send(const Request& r) {
         sendRequest(r, selectionOwner_);
-        sent_.push_back({r, owned_});
+        sent_.push_back({r, owned_, isPeerWindow(r.requestor)});
     }
 
     std::vector<XSelectionEvent> collectReplies() {
@@ -338,20 +341,33 @@ private:
         return e.requestor == g.control && e.target == g.atoms.TARGETS;
     }
 
-    bool reachesPeer(Window requestor) const {
+    // A window of the peer's that exists now.
+    bool isPeerWindow(Window requestor) const {
         return requestor == g.control ||
                (std::count(windows_.begin(), windows_.end(), requestor) > 0 && !g.goneWindows.count(requestor));
     }
 
+    static bool echoes(const XSelectionEvent& reply, const Request& r) {
+        return reply.requestor == r.requestor && reply.selection == r.selection && reply.target == r.target &&
+               reply.time == r.time;
+    }
+
+    // The owner answers in the order of the requests: the replies follow the
+    // requests to the peer's windows, one for each whose window is still there,
+    // at most one for each whose window the input destroyed after it.
     void checkReplies(const std::vector<XSelectionEvent>& replies) {
-        std::vector<std::pair<Request, bool>> expected;
-        for (const auto& s : sent_)
-            if (reachesPeer(s.first.requestor)) expected.push_back(s);
-        if (replies.size() != expected.size())
-            fail(std::to_string(replies.size()) + " replies to " + std::to_string(expected.size()) + " requests");
         since_ = probedSince(replies.front());
-        for (std::size_t i = 0; i < replies.size(); ++i)
-            checkReply(expected[i].first, expected[i].second, replies[i]);
+        std::size_t next = 0;
+        for (const Sent& s : sent_) {
+            if (!s.toPeerWindow) continue;
+            if (next < replies.size() && echoes(replies[next], s.request)) {
+                checkReply(s.request, s.owned, replies[next++]);
+            } else if (isPeerWindow(s.request.requestor)) {
+                fail("a request from a live window has no reply that echoes it: " + describe(s.request, text_));
+            }
+        }
+        if (next < replies.size())
+            fail(std::to_string(replies.size() - next) + " replies that answer no request of a peer window");
     }
 
     Time probedSince(const XSelectionEvent& probe) {
@@ -361,9 +377,6 @@ private:
     }
 
     void checkReply(const Request& r, bool owned, const XSelectionEvent& reply) {
-        if (reply.requestor != r.requestor || reply.selection != r.selection || reply.target != r.target ||
-            reply.time != r.time)
-            fail("a SelectionNotify does not echo its request");
         if (r.target == g.atoms.MULTIPLE) {
             checkMultiple(r, owned, reply);
             return;
@@ -459,7 +472,12 @@ private:
     Time peerNow_ = CurrentTime;
     Time since_ = CurrentTime;
     std::vector<Window> windows_ = std::vector<Window>(kWindows);
-    std::vector<std::pair<Request, bool>> sent_;   // each request, with whether the platform owned then
+    struct Sent {
+        Request request;
+        bool owned;          // whether the platform owned the clipboard then
+        bool toPeerWindow;   // whether the requestor was a window of the peer's then
+    };
+    std::vector<Sent> sent_;
     std::map<std::pair<Window, Atom>, PropertyValue> expected_;
 };
 
