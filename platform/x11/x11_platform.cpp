@@ -53,7 +53,7 @@ int ignoreIoError(Display*) { return 0; }
 
 // The program ends with a failure then (see dispatch()); this says why.
 void onConnectionLost(Display* display, void*) {
-    std::fprintf(stderr, "the connection to the X display \"%s\" was lost\n", DisplayString(display));
+    std::fprintf(stderr, "tintara: the connection to the X display \"%s\" was lost\n", DisplayString(display));
     if (g_connectionOwner) g_connectionOwner->markConnectionLost();
 }
 

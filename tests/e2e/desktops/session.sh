@@ -20,26 +20,36 @@ pid=
 manager_pid=
 trap 'kill $pid $manager_pid 2>/dev/null; xs_stop; rm -rf "$work"' EXIT
 
-# ---- the command line: argument | exit code | what must be on stdout | on stderr
+# ---- the command line, read the GNU way: argument | exit code | what must be on stdout | on
+# stderr (a bad one: one line that says what, one that says where help is)
+try_help="Try 'tintara --help'\\.$"
 while IFS='|' read -r arguments code out err; do
     # shellcheck disable=SC2086
     "$program" $arguments >"$work/out" 2>"$work/err"
     check_eq "'$arguments' exits with $code" "$code" "$?"
     check_match "'$arguments' on stdout" "$out" "$(cat "$work/out")"
-    check_match "'$arguments' on stderr" "$err" "$(cat "$work/err")"
+    check_match "'$arguments' on stderr" "${err/TRY/$try_help}" "$(cat "$work/err")"
 done <<'CASES'
---help|0|^Usage: tintara \[-display NAME\].*--version|^$
+--help|0|^Usage: tintara \[--display NAME\].*--version|^$
 -h|0|^Usage: tintara|^$
+--he|0|^Usage: tintara|^$
 --version|0|^tintara [0-9]+\.[0-9]+$|^$
---bogus|2|^$|^tintara: unknown argument '--bogus'.Usage: tintara
--x --help|2|^$|unknown argument '-x'
--display|2|^$|-display needs the name of a display
---display=|2|^$|--display= needs the name of a display
--display :1999|1|^$|cannot open the X display ":1999"
+--vers|0|^tintara [0-9]+\.[0-9]+$|^$
+--version --help|0|^Usage: tintara|^$
+--bogus|2|^$|^tintara: unknown option '--bogus'.TRY
+-x --help|2|^$|^tintara: unknown option '-x'.TRY
+--help=yes|2|^$|^tintara: option '--help' takes no value.TRY
+-display|2|^$|^tintara: option '-display' needs the name of a display.TRY
+--disp|2|^$|^tintara: option '--disp' needs the name of a display.TRY
+--display=|2|^$|^tintara: option '--display' needs the name of a display.TRY
+picture.png|2|^$|^tintara: unexpected argument 'picture.png'.TRY
+--version -- --help|2|^$|^tintara: unexpected argument '--help'.TRY
+-display :1999|1|^$|^tintara: cannot open the X display ":1999"$
+--display=:1999|1|^$|^tintara: cannot open the X display ":1999"$
 CASES
 
-# Both spellings of the option choose the display, whatever DISPLAY says.
-for option in "-display $DISPLAY" "--display=$DISPLAY"; do
+# Every spelling of the option chooses the display, whatever DISPLAY says.
+for option in "-display $DISPLAY" "--display $DISPLAY" "--display=$DISPLAY" "--disp $DISPLAY"; do
     # shellcheck disable=SC2086
     DISPLAY=:1999 "$program" $option &
     pid=$!

@@ -11,7 +11,7 @@ source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
 source "$here/faults.sh"
 
-LOST_MESSAGE='^the connection to the X display ":[0-9]+" was lost$'
+LOST_MESSAGE='^tintara: the connection to the X display ":[0-9]+" was lost$'
 
 while_idle() { :; }
 while_sampling() {

@@ -68,7 +68,7 @@ while IFS='|' read -r -u 9 family mode name; do
     timeout 60 "$program" -display "$name" >"$work/out" 2>"$work/err"
     status=$?
     check_eq "$family, $mode: the program gives up with exit code 1" 1 "$status"
-    check_match "$family, $mode: and says why" "^(tintara: )?the X display \"$name\" does not answer\.?$" \
+    check_match "$family, $mode: and says why" "^tintara: the X display \"$name\" does not answer\.?$" \
         "$(cat "$work/err")"
     kill "$server_pid"
     wait "$server_pid" 2>/dev/null
