@@ -71,6 +71,14 @@ struct AccessibleAction {
     friend bool operator==(const AccessibleAction&, const AccessibleAction&) = default;
 };
 
+// A text's caret and selection, in characters; an empty selection has start == end.
+struct TextSelection {
+    int caret = 0;
+    int start = 0;
+    int end = 0;
+    friend bool operator==(const TextSelection&, const TextSelection&) = default;
+};
+
 struct AccessibleNode {
     NodeId id = kApplicationNode;
     NodeId parent = kApplicationNode;
@@ -83,6 +91,7 @@ struct AccessibleNode {
     Rect screen;                         // bounds in screen pixels
     std::vector<AccessibleAction> actions;
     std::vector<AccessibleRelation> relations;
+    TextSelection selection;             // texts
     friend bool operator==(const AccessibleNode&, const AccessibleNode&) = default;
 };
 
@@ -96,11 +105,16 @@ public:
     virtual std::optional<AccessibleNode> describe(NodeId node) = 0;
     // The deepest showing node at a screen point, inside the window node.
     virtual std::optional<NodeId> nodeAt(NodeId window, Point screen) = 0;
+    // Where each character of a text's value is drawn, in screen pixels and
+    // in order; empty for a node that is no text.
+    virtual std::vector<Rect> characterBounds(NodeId node) = 0;
     // Requests from the reader: they run later, from the event loop, under the
     // class library's event guard, as a user's input does.
     virtual bool setValue(NodeId node, double value) = 0;
     virtual bool doAction(NodeId node, int index) = 0;
     virtual bool grabFocus(NodeId node) = 0;
+    // Puts a text's caret before that character, with nothing selected.
+    virtual bool setCaret(NodeId node, int offset) = 0;
 };
 
 // Changes, told to the backend that publishes the tree.

@@ -120,6 +120,27 @@ unsigned statesOf(const TControl& c) {
     return s;
 }
 
+// Readers count characters; the edit counts bytes of its UTF-8 text.
+int charactersBefore(const std::string& text, int byteOffset) {
+    int count = 0;
+    for (int i = 0; i < byteOffset && i < static_cast<int>(text.size()); ++i)
+        if ((static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+int byteOffsetOf(const std::string& text, int characters) {
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters) return static_cast<int>(i);
+    return static_cast<int>(text.size());
+}
+
+platform::TextSelection selectionOf(const TEdit& edit) {
+    const std::string text = edit.Text();
+    return {charactersBefore(text, edit.CaretPos()), charactersBefore(text, edit.SelStart()),
+            charactersBefore(text, edit.SelStart() + edit.SelLength())};
+}
+
 std::string keyBindingOf(char key) {
     std::string binding;
     if (key) {
@@ -162,6 +183,7 @@ AccessibleNode Describe(const TControl& c) {
     node.states = statesOf(c);
     node.screen = ScreenBounds(c);
     node.actions = actionsOf(c);
+    if (const auto* edit = dynamic_cast<const TEdit*>(&c)) node.selection = selectionOf(*edit);
     return node;
 }
 
@@ -262,6 +284,26 @@ bool TAccessibleTree::grabFocus(NodeId node) {
         if (!target || !target->CanFocus()) return;
         target->Form()->SetActiveControl(target);
         OS().activate(target->Form()->windowId());
+    });
+    return true;
+}
+
+std::vector<Rect> TAccessibleTree::characterBounds(NodeId node) {
+    std::vector<Rect> bounds;
+    if (const auto* edit = dynamic_cast<const TEdit*>(find(node)))
+        for (const Rect& r : edit->CharacterRects()) {
+            const Point topLeft = edit->ClientToScreen({r.left, r.top});
+            const Point bottomRight = edit->ClientToScreen({r.right(), r.bottom()});
+            bounds.push_back({topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
+        }
+    return bounds;
+}
+
+bool TAccessibleTree::setCaret(NodeId node, int offset) {
+    const auto* edit = dynamic_cast<const TEdit*>(find(node));
+    if (!edit || offset < 0 || offset > charactersBefore(edit->Text(), static_cast<int>(edit->Text().size()))) return false;
+    pending_.push_back([this, node, offset] {
+        if (auto* e = dynamic_cast<TEdit*>(find(node))) e->SetCaretPos(byteOffsetOf(e->Text(), offset));
     });
     return true;
 }

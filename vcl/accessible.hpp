@@ -47,6 +47,8 @@ public:
     bool setValue(platform::NodeId node, double value) override;
     bool doAction(platform::NodeId node, int index) override;
     bool grabFocus(platform::NodeId node) override;
+    std::vector<Rect> characterBounds(platform::NodeId node) override;
+    bool setCaret(platform::NodeId node, int offset) override;
 
     // From the class library.
     void changed(const TControl& control);

@@ -55,6 +55,23 @@ int TEdit::offsetAt(int x) const {
     return best;
 }
 
+// As Paint lays the text out: one line, vertically centred.
+std::vector<Rect> TEdit::CharacterRects() const {
+    const int height = MeasureText(scale(), Font, "Ag").height;
+    const int top = (Height() - height) / 2;
+    std::vector<Rect> rects;
+    int left = kTextIndent;
+    for (std::size_t i = 0; i < text_.size();) {
+        std::size_t next = i + 1;
+        while (next < text_.size() && (static_cast<unsigned char>(text_[next]) & 0xC0) == 0x80) ++next;
+        const int right = kTextIndent + MeasureText(scale(), Font, text_.substr(0, next)).width;
+        rects.push_back({left, top, right - left, height});
+        left = right;
+        i = next;
+    }
+    return rects;
+}
+
 void TEdit::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
     canvas.FillRect(r, Color());

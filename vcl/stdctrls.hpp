@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vcl/controls.hpp"
 #include "vcl/timer.hpp"
@@ -145,6 +146,10 @@ public:
     int SelLength() const { return selLength_; }
     std::string SelText() const;
     void SelectAll();
+    int CaretPos() const { return caret_; }
+    void SetCaretPos(int offset) { select(offset, offset); }
+    // Where each character is drawn, in the edit's client coordinates.
+    std::vector<Rect> CharacterRects() const;
 
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

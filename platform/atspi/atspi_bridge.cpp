@@ -281,10 +281,42 @@ int getIndexInParent(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return sd_bus_reply_method_return(m, "i", at == siblings.end() ? -1 : static_cast<int>(at - siblings.begin()));
 }
 
-int getRelationSet(sd_bus_message* m, void*, sd_bus_error*) {
+std::uint32_t relationNumber(Relation relation) {
+    enum : std::uint32_t { kLabelFor = 1, kLabelledBy = 2, kSubwindowOf = 12 };
+    switch (relation) {
+        case Relation::LabelFor: return kLabelFor;
+        case Relation::LabelledBy: return kLabelledBy;
+        case Relation::SubwindowOf: return kSubwindowOf;
+    }
+    return 0;
+}
+
+// One entry per kind of relation, with all its targets.
+int getRelationSet(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    const std::optional<NodeId> id = nodeOf(m);
+    if (!id) return unknownObject(error);
+    std::vector<AccessibleRelation> relations;
+    if (*id != kApplicationNode) {
+        const auto node = describedOf(m, userdata);
+        if (!node) return unknownObject(error);
+        relations = node->relations;
+    }
+    std::vector<Relation> kinds;
+    for (const AccessibleRelation& r : relations)
+        if (std::find(kinds.begin(), kinds.end(), r.type) == kinds.end()) kinds.push_back(r.type);
+    AtspiBridge& b = bridgeOf(userdata);
     sd_bus_message* reply = nullptr;
     int r = sd_bus_message_new_method_return(m, &reply);
     if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(ua(so))");
+    for (const Relation kind : kinds) {
+        if (r >= 0) r = sd_bus_message_open_container(reply, 'r', "ua(so)");
+        if (r >= 0) r = sd_bus_message_append(reply, "u", relationNumber(kind));
+        if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "(so)");
+        for (const AccessibleRelation& target : relations)
+            if (r >= 0 && target.type == kind) r = appendNode(reply, b, target.target);
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+    }
     if (r >= 0) r = sd_bus_message_close_container(reply);
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
@@ -583,7 +615,7 @@ const sd_bus_vtable kValueVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-// ---- Text (read-only: the whole text is one line, one word, one sentence)
+// ---- Text (read-only, one line; the units a reader reads by in atspi_text)
 
 std::optional<std::string> textOf(const char* path, void* userdata) {
     const auto node = describedOf(path, userdata);
@@ -600,8 +632,19 @@ int getCharacterCount(sd_bus*, const char* path, const char*, const char*, sd_bu
     return text ? sd_bus_message_append(reply, "i", characterCount(*text)) : unknownObject(error);
 }
 
-int getCaretOffset(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-    return sd_bus_message_append(reply, "i", 0);
+int getCaretOffset(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
+                   sd_bus_error* error) {
+    const auto node = describedOf(path, userdata);
+    return node ? sd_bus_message_append(reply, "i", node->selection.caret) : unknownObject(error);
+}
+
+int setCaretOffset(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0;
+    const int r = sd_bus_message_read(m, "i", &offset);
+    if (r < 0) return r;
+    const std::optional<NodeId> id = nodeOf(m);
+    if (!id) return unknownObject(error);
+    return sd_bus_reply_method_return(m, "b", bridgeOf(userdata).tree().setCaret(*id, offset));
 }
 
 int getText(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -621,22 +664,50 @@ int getCharacterAtOffset(sd_bus_message* m, void* userdata, sd_bus_error* error)
                 : unknownObject(error);
 }
 
-int getWholeTextAt(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+int replySpan(sd_bus_message* m, const std::string& text, TextSpan span) {
+    return sd_bus_reply_method_return(m, "sii", characters(text, span.start, span.end).c_str(), span.start, span.end);
+}
+
+// GetTextBeforeOffset, GetTextAtOffset, GetTextAfterOffset.
+template <Around where>
+int getTextAround(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0;
+    std::uint32_t boundary = 0;
+    const int r = sd_bus_message_read(m, "iu", &offset, &boundary);
+    if (r < 0) return r;
+    const auto text = textOf(m, userdata);
+    return text ? replySpan(m, *text, boundarySpan(*text, offset, boundary, where)) : unknownObject(error);
+}
+
+int getStringAtOffset(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     int offset = 0;
     std::uint32_t granularity = 0;
     const int r = sd_bus_message_read(m, "iu", &offset, &granularity);
     if (r < 0) return r;
     const auto text = textOf(m, userdata);
-    if (!text) return unknownObject(error);
-    return sd_bus_reply_method_return(m, "sii", text->c_str(), 0, characterCount(*text));
+    return text ? replySpan(m, *text, granularSpan(*text, offset, granularity)) : unknownObject(error);
 }
 
-int getNSelections(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "i", 0); }
+// One selection at most: what the user selected in the text.
+int getNSelections(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    const auto node = describedOf(m, userdata);
+    if (!node) return unknownObject(error);
+    return sd_bus_reply_method_return(m, "i", node->selection.start < node->selection.end ? 1 : 0);
+}
 
-int getTextAttributes(sd_bus_message* m, void* userdata, sd_bus_error* error) {
-    int offset = 0;
-    const int r0 = sd_bus_message_read(m, "i", &offset);
-    if (r0 < 0) return r0;
+int getSelection(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int index = 0;
+    const int r = sd_bus_message_read(m, "i", &index);
+    if (r < 0) return r;
+    const auto node = describedOf(m, userdata);
+    if (!node) return unknownObject(error);
+    const TextSelection& s = node->selection;
+    if (index != 0 || s.start >= s.end) return sd_bus_reply_method_return(m, "ii", 0, 0);
+    return sd_bus_reply_method_return(m, "ii", s.start, s.end);
+}
+
+// The text has one look throughout: one run without attributes of its own.
+int replyWholeRun(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     const auto text = textOf(m, userdata);
     if (!text) return unknownObject(error);
     sd_bus_message* reply = nullptr;
@@ -645,6 +716,27 @@ int getTextAttributes(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
     sd_bus_message_unref(reply);
     return r;
+}
+
+int getTextAttributes(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0;
+    const int r = sd_bus_message_read(m, "i", &offset);
+    return r < 0 ? r : replyWholeRun(m, userdata, error);
+}
+
+int getAttributeRun(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0, includeDefaults = 0;
+    const int r = sd_bus_message_read(m, "ib", &offset, &includeDefaults);
+    return r < 0 ? r : replyWholeRun(m, userdata, error);
+}
+
+int getAttributeValue(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0;
+    const char* name = nullptr;
+    const int r = sd_bus_message_read(m, "is", &offset, &name);
+    if (r < 0) return r;
+    const auto text = textOf(m, userdata);
+    return text ? sd_bus_reply_method_return(m, "siib", "", 0, characterCount(*text), 0) : unknownObject(error);
 }
 
 int getDefaultAttributes(sd_bus_message* m, void*, sd_bus_error*) {
@@ -656,17 +748,75 @@ int getDefaultAttributes(sd_bus_message* m, void*, sd_bus_error*) {
     return r;
 }
 
+// Boxes of characters in the coordinates asked for, as Component's extents are.
+Rect boxInCoordinates(AtspiBridge& b, const AccessibleNode& node, Rect box, std::uint32_t coordType) {
+    AccessibleNode placed = node;
+    placed.screen = box;
+    return inCoordinates(b, placed, coordType);
+}
+
+int replyBox(sd_bus_message* m, Rect box) {
+    return sd_bus_reply_method_return(m, "iiii", box.left, box.top, box.width, box.height);
+}
+
+int getCharacterExtents(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int offset = 0;
+    std::uint32_t coordType = 0;
+    const int r = sd_bus_message_read(m, "iu", &offset, &coordType);
+    if (r < 0) return r;
+    const auto node = describedOf(m, userdata);
+    if (!node) return unknownObject(error);
+    AtspiBridge& b = bridgeOf(userdata);
+    const std::vector<Rect> boxes = b.tree().characterBounds(node->id);
+    if (offset < 0 || offset >= static_cast<int>(boxes.size())) return replyBox(m, {});
+    return replyBox(m, boxInCoordinates(b, *node, boxes[static_cast<std::size_t>(offset)], coordType));
+}
+
+int getRangeExtents(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int start = 0, end = 0;
+    std::uint32_t coordType = 0;
+    const int r = sd_bus_message_read(m, "iiu", &start, &end, &coordType);
+    if (r < 0) return r;
+    const auto node = describedOf(m, userdata);
+    if (!node) return unknownObject(error);
+    AtspiBridge& b = bridgeOf(userdata);
+    const Rect united = unitedBounds(b.tree().characterBounds(node->id), std::min(start, end), std::max(start, end));
+    return replyBox(m, united.empty() ? Rect{} : boxInCoordinates(b, *node, united, coordType));
+}
+
+int getOffsetAtPoint(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    int x = 0, y = 0;
+    std::uint32_t coordType = 0;
+    const int r = sd_bus_message_read(m, "iiu", &x, &y, &coordType);
+    if (r < 0) return r;
+    const auto node = describedOf(m, userdata);
+    if (!node) return unknownObject(error);
+    AtspiBridge& b = bridgeOf(userdata);
+    const Point screen = toScreen(b, *node, {x, y}, coordType);
+    return sd_bus_reply_method_return(m, "i", characterAtPoint(b.tree().characterBounds(node->id), screen));
+}
+
 const sd_bus_vtable kTextVtable[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_PROPERTY("CharacterCount", "i", getCharacterCount, 0, 0),
     SD_BUS_PROPERTY("CaretOffset", "i", getCaretOffset, 0, 0),
     SD_BUS_METHOD("GetText", "ii", "s", getText, 0),
+    SD_BUS_METHOD("SetCaretOffset", "i", "b", setCaretOffset, 0),
+    SD_BUS_METHOD("GetTextBeforeOffset", "iu", "sii", getTextAround<Around::Before>, 0),
+    SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", getTextAround<Around::At>, 0),
+    SD_BUS_METHOD("GetTextAfterOffset", "iu", "sii", getTextAround<Around::After>, 0),
+    SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", getStringAtOffset, 0),
     SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", getCharacterAtOffset, 0),
-    SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", getWholeTextAt, 0),
-    SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", getWholeTextAt, 0),
-    SD_BUS_METHOD("GetNSelections", "", "i", getNSelections, 0),
+    SD_BUS_METHOD("GetAttributeValue", "is", "siib", getAttributeValue, 0),
     SD_BUS_METHOD("GetAttributes", "i", "a{ss}ii", getTextAttributes, 0),
+    SD_BUS_METHOD("GetAttributeRun", "ib", "a{ss}ii", getAttributeRun, 0),
     SD_BUS_METHOD("GetDefaultAttributes", "", "a{ss}", getDefaultAttributes, 0),
+    SD_BUS_METHOD("GetDefaultAttributeSet", "", "a{ss}", getDefaultAttributes, 0),
+    SD_BUS_METHOD("GetCharacterExtents", "iu", "iiii", getCharacterExtents, 0),
+    SD_BUS_METHOD("GetRangeExtents", "iiu", "iiii", getRangeExtents, 0),
+    SD_BUS_METHOD("GetOffsetAtPoint", "iiu", "i", getOffsetAtPoint, 0),
+    SD_BUS_METHOD("GetNSelections", "", "i", getNSelections, 0),
+    SD_BUS_METHOD("GetSelection", "i", "ii", getSelection, 0),
     SD_BUS_VTABLE_END,
 };
 
@@ -925,11 +1075,10 @@ void AtspiBridge::focused(NodeId node) {
 void AtspiBridge::valueChanged(NodeId node) {
     const auto n = tree_.describe(node);
     if (!n) return;
-    if (n->range) {
+    // Only what has a Value interface: readers ask it for the value, and log
+    // an error for each event from an object without one.
+    if (n->range)
         emit(node, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-value", 0, "d", &n->range->current);
-        return;
-    }
-    emit(node, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-value", 0, "s", n->value.c_str());
 }
 
 // Offsets and lengths count characters, not bytes: the whole old text goes, the new one comes.

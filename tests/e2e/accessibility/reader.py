@@ -4,7 +4,8 @@ and the control that has the focus; then the tree with every control's role,
 name, value, states and bounds; the red slider set through Value and its
 effect read back through the texts and a copy button pressed through Action
 (the clipboard read with xclip); focus followed while Tab moves it; and the
-value and name events of a colour change by a slider and by the eyedropper.
+value and name events of a colour change by a slider and by the eyedropper
+(only sliders, which have a Value, send value events).
 
 Usage: reader.py PROGRAM   (started here, and ended at the end)
 Prints one line per check, as the shell checks do; exits 1 if any failed."""
@@ -175,8 +176,8 @@ def main(pid, xwindow):
     check("and the RGB text", text_of(by_name(window, "RGB Rot")) == "128")
     check("the slider reports its value change",
           wait_for(lambda: any(t.endswith("accessible-value") and n == "Rot" for t, n, _ in events)))
-    check("the swatch reports its new colour",
-          any(t.endswith("accessible-value") and n == "Aktuelle Farbe" for t, n, _ in events))
+    check("the swatch, which has no Value, sends no value event",
+          not any(t.endswith("accessible-value") and n.startswith("Aktuelle Farbe") for t, n, _ in events))
     check("the copy button's new name is announced",
           wait_for(lambda: any(t.endswith("accessible-name") and d == "HTML kopieren (Alt+H): #80FFFF"
                                for t, _, d in events)))
@@ -192,6 +193,7 @@ def main(pid, xwindow):
     by_name(window, "Erweitern").queryAction().doAction(0)
     check("expanding shows the edits", wait_for(lambda: "showing" in states(html)))
     check("and announces it", wait_for(lambda: any(t.endswith("showing") and n == "HTML" for t, n, _ in events)))
+    check_text(html)
 
     focused = []
     for _ in range(3):
@@ -211,12 +213,37 @@ def main(pid, xwindow):
     run("xdotool", "mousemove", str(px + pw // 2), str(py + ph // 2), "mousedown", "1")
     try:
         run("xdotool", "mousemove", str(qx + 10), str(qy + qh // 2))
-        check("the eyedropper's colour change is announced",
-              wait_for(lambda: any(t.endswith("accessible-value") and n == "Aktuelle Farbe" for t, n, _ in events)))
-        check("with the copy button's new name",
+        check("the eyedropper's colour change is announced in the copy button's new name",
               wait_for(lambda: any(t.endswith("accessible-name") and n.startswith("HTML kopieren") for t, n, _ in events)))
     finally:
         run("xdotool", "mouseup", "1")
+
+
+def check_text(html):
+    """The Text interface as Orca reads a text: by runs, lines and words, and
+    by where its characters are drawn (flat review)."""
+    text = html.queryText()
+    value = text.getText(0, -1)
+    count = text.characterCount
+    x, y, w, h = html.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    rx, ry, rw, rh = text.getRangeExtents(0, count, pyatspi.DESKTOP_COORDS)
+    check("the HTML text's characters are drawn inside it",
+          rw > 0 and rh > 0 and x <= rx and rx + rw <= x + w and y <= ry and ry + rh <= y + h,
+          str(((rx, ry, rw, rh), (x, y, w, h))))
+    cx, cy, cw, ch = text.getCharacterExtents(3, pyatspi.DESKTOP_COORDS)
+    check("a character's box lies in the range, and the offset at its middle is its own",
+          rx <= cx and cx + cw <= rx + rw and cw > 0
+          and text.getOffsetAtPoint(cx + cw // 2, cy + ch // 2, pyatspi.DESKTOP_COORDS) == 3)
+    wx, wy = html.queryComponent().getPosition(pyatspi.WINDOW_COORDS)
+    check("and in window coordinates too",
+          text.getCharacterExtents(3, pyatspi.WINDOW_COORDS)[:2] == (cx - (x - wx), cy - (y - wy)))
+    attributes, start, end = text.getAttributeRun(2, False)
+    check("the text is one run", (start, end) == (0, count), str((start, end)))
+    line = text.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_LINE_START)
+    check("and one line", (line[0], line[1], line[2]) == (value, 0, count), str(line))
+    char = text.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_CHAR)
+    check("a character at an offset is that one", (char[0], char[1], char[2]) == (value[2], 2, 3), str(char))
+    check("nothing is selected before the text has the focus", text.getNSelections() == 0)
 
 
 def start(program):

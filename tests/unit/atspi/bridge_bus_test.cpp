@@ -95,6 +95,8 @@ public:
     bool setValue(NodeId, double) override { return false; }
     bool doAction(NodeId, int) override { return false; }
     bool grabFocus(NodeId) override { return false; }
+    std::vector<platform::Rect> characterBounds(NodeId) override { return {}; }
+    bool setCaret(NodeId, int) override { return false; }
 };
 
 // What the launcher's stand-in answers to GetAddress: an error, or an address.
