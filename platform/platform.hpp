@@ -213,6 +213,17 @@ struct PointerResult {
     OsError error;
 };
 
+// Why the desktop handed out no picture of the screen: the user refused and
+// the desktop keeps that answer; its portal has no folder of pictures to put
+// the screenshot in (detail: that folder), has no backend for this desktop
+// (detail: the desktop's name), or does not answer.
+struct ScreenTrouble {
+    enum class Cause { Unknown, RefusalKept, NoPicturesFolder, NoPortalBackend, PortalSilent };
+    Cause cause = Cause::Unknown;
+    std::string detail;
+    friend bool operator==(const ScreenTrouble&, const ScreenTrouble&) = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -267,9 +278,14 @@ public:
     // written to out; what lies off every screen is black. Otherwise out is
     // untouched: NoPicture while there is none yet (an answer pending) or none
     // to be had; Denied or Failed once for a picture refused or lost, then
-    // NoPicture until the next beginScreenReads().
-    enum class ScreenRead { Done, NoPicture, Denied, Failed };
+    // NoPicture until the next beginScreenReads(); AwaitsUser once when the
+    // desktop asks the user (a permission dialog, which may take the pointer
+    // away) before it hands out a picture, whose answer then counts for the
+    // next beginScreenReads().
+    enum class ScreenRead { Done, NoPicture, Denied, Failed, AwaitsUser };
     virtual ScreenRead readScreen(Rect r, std::uint32_t* out) = 0;
+    // Why the last Denied or Failed read had no picture, where that is known.
+    virtual ScreenTrouble screenTrouble() { return {}; }
     // Whether the screen can be read as a whole here: under a Wayland
     // compositor that hands out no pictures, only the program's own windows;
     // Nothing where the screen source asked for (TINTARA_SCREEN_SOURCE) cannot

@@ -19,5 +19,23 @@ inline constexpr const char* kScreenPictureDenied =
     "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den Bildschirm nicht lesen";
 inline constexpr const char* kScreenPictureFailed =
     "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: die Pipette kann den Bildschirm nicht lesen";
+// A refusal the desktop keeps: every later press is refused at once, until
+// the permission store forgets it.
+inline constexpr const char* kScreenPictureRefusalKept =
+    "Die Bildschirmaufnahme wurde abgelehnt, und der Desktop hat sich die Antwort gemerkt: die Pipette "
+    "kann den Bildschirm nicht lesen. Die Antwort vergessen lässt ihn wieder fragen: gdbus call --session "
+    "--dest org.freedesktop.impl.portal.PermissionStore --object-path /org/freedesktop/impl/portal/PermissionStore "
+    "--method org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot screenshot ''";
+inline constexpr const char* kScreenNoPicturesFolderPrefix =
+    "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: es gibt den Ordner nicht, in dem er "
+    "Bildschirmfotos ablegt (";
+inline constexpr const char* kScreenNoPicturesFolderSuffix = "). Ist er angelegt, kann die Pipette den Bildschirm lesen";
+inline constexpr const char* kScreenNoPortalBackendPrefix =
+    "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: das Desktop-Portal hat kein Backend für den Desktop ";
+inline constexpr const char* kScreenNoPortalBackendSuffix = ", die Pipette kann den Bildschirm nicht lesen";
+inline constexpr const char* kScreenPortalSilent =
+    "Das Desktop-Portal antwortet nicht: die Pipette kann den Bildschirm nicht lesen";
+inline constexpr const char* kScreenAsksUser =
+    "Der Desktop fragt, ob die Pipette den Bildschirm lesen darf. Bitte antworten und die Pipette dann neu drücken";
 
 }  // namespace vcl::messages

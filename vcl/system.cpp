@@ -2,6 +2,7 @@
 // window regions.
 #include "vcl/system.hpp"
 
+#include <string>
 #include <vector>
 
 #include "vcl/application.hpp"
@@ -11,7 +12,26 @@
 namespace vcl {
 
 namespace {
+
 HCURSOR currentCursor = 0;
+
+// What the user is told of a picture refused or lost: the cause where the
+// platform knows it, else the plain refusal or failure.
+std::string noPictureMessage(platform::Platform::ScreenRead answer, const platform::ScreenTrouble& trouble) {
+    using Cause = platform::ScreenTrouble::Cause;
+    switch (trouble.cause) {
+        case Cause::RefusalKept: return messages::kScreenPictureRefusalKept;
+        case Cause::NoPicturesFolder:
+            return messages::kScreenNoPicturesFolderPrefix + trouble.detail + messages::kScreenNoPicturesFolderSuffix;
+        case Cause::NoPortalBackend:
+            return messages::kScreenNoPortalBackendPrefix + trouble.detail + messages::kScreenNoPortalBackendSuffix;
+        case Cause::PortalSilent: return messages::kScreenPortalSilent;
+        case Cause::Unknown: break;
+    }
+    return answer == platform::Platform::ScreenRead::Denied ? messages::kScreenPictureDenied
+                                                            : messages::kScreenPictureFailed;
+}
+
 }  // namespace
 
 HCURSOR LoadCursor(const char* resourceName) { return OS().loadCursor(resourceName); }
@@ -48,11 +68,13 @@ void BitBlt(TCanvas& dest, int x, int y, int w, int h, HDC src, int srcX, int sr
     using platform::Platform;
     if (!src.screen || w <= 0 || h <= 0) return;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    switch (OS().readScreen({srcX, srcY, w, h}, pixels.data())) {
+    const Platform::ScreenRead answer = OS().readScreen({srcX, srcY, w, h}, pixels.data());
+    switch (answer) {
         case Platform::ScreenRead::Done: break;
         case Platform::ScreenRead::NoPicture: Abort();
-        case Platform::ScreenRead::Denied: throw Exception(messages::kScreenPictureDenied);
-        case Platform::ScreenRead::Failed: throw Exception(messages::kScreenPictureFailed);
+        case Platform::ScreenRead::Denied:
+        case Platform::ScreenRead::Failed: throw Exception(noPictureMessage(answer, OS().screenTrouble()));
+        case Platform::ScreenRead::AwaitsUser: throw Exception(messages::kScreenAsksUser);
     }
     dest.CopyPixels(x, y, w, h, pixels.data());
 }

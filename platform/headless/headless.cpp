@@ -72,7 +72,10 @@ Surface HeadlessPlatform::screenshot() {
 
 void HeadlessPlatform::pictureOnRequest(bool onRequest) { pictureOnRequest_ = onRequest; }
 
-void HeadlessPlatform::answerScreenReads(ScreenRead answer) { screenAnswer_ = answer; }
+void HeadlessPlatform::answerScreenReads(ScreenRead answer, ScreenTrouble trouble) {
+    screenAnswer_ = answer;
+    screenTrouble_ = std::move(trouble);
+}
 
 const HeadlessPlatform::WindowState* HeadlessPlatform::window(WindowId window) const {
     const Window* found = find(window);

@@ -138,9 +138,10 @@ public:
     void screenshotOf(Rect r, std::uint32_t* out) const;
     // A desktop that hands out pictures on request: from the next
     // beginScreenReads() on, reads answer NoPicture until answerScreenReads()
-    // tells how the request ended (Done: the reads see the desktop again).
+    // tells how the request ended (Done: the reads see the desktop again),
+    // and why where it failed.
     void pictureOnRequest(bool onRequest);
-    void answerScreenReads(ScreenRead answer);
+    void answerScreenReads(ScreenRead answer, ScreenTrouble trouble = {});
     int screenReadRequests() const { return screenReadRequests_; }
     // Null when no such window exists (never created or destroyed).
     const WindowState* window(WindowId window) const;
@@ -276,6 +277,7 @@ public:
 
     void beginScreenReads() override;
     ScreenRead readScreen(Rect r, std::uint32_t* out) override;
+    ScreenTrouble screenTrouble() override;
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
@@ -385,6 +387,7 @@ private:
     bool pictureOnRequest_ = false;
     std::optional<ScreenRead> screenAnswer_ = ScreenRead::Done;   // nullopt: the request is pending
     int screenReadRequests_ = 0;
+    ScreenTrouble screenTrouble_;
 
     std::map<int, std::uint32_t> systemColors_;
 

@@ -238,12 +238,17 @@ void HeadlessPlatform::beginScreenReads() {
     if (!pictureOnRequest_) return;
     ++screenReadRequests_;
     screenAnswer_.reset();
+    screenTrouble_ = {};
 }
 
-// A refusal is told once; after it there is no picture until the next request.
+ScreenTrouble HeadlessPlatform::screenTrouble() { return screenTrouble_; }
+
+// A refusal, and a question put to the user, are told once; after it there is
+// no picture until the next request.
 Platform::ScreenRead HeadlessPlatform::readScreen(Rect r, std::uint32_t* out) {
     const ScreenRead answer = screenAnswer_.value_or(ScreenRead::NoPicture);
-    if (answer == ScreenRead::Denied || answer == ScreenRead::Failed) screenAnswer_ = ScreenRead::NoPicture;
+    if (answer == ScreenRead::Denied || answer == ScreenRead::Failed || answer == ScreenRead::AwaitsUser)
+        screenAnswer_ = ScreenRead::NoPicture;
     if (answer == ScreenRead::Done) screenshotOf(r, out);
     return answer;
 }

@@ -22,6 +22,8 @@ public:
     virtual void begin(Rect /*root*/) {}
     // w*h pixels of the desktop at r, in X root coordinates (see Platform::readScreen).
     virtual Platform::ScreenRead read(Rect r, std::uint32_t* out) = 0;
+    // Why the last Denied or Failed read had no picture (see Platform::screenTrouble).
+    virtual ScreenTrouble trouble() const { return {}; }
 
     // A source with answers arriving between reads has a descriptor for the
     // event loop's poll(): the events to wait for, how long at most (-1: no

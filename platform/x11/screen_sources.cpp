@@ -121,6 +121,8 @@ void X11Platform::beginScreenReads() { screenSource().begin(virtualDesktop()); }
 
 Platform::ScreenRead X11Platform::readScreen(Rect r, std::uint32_t* out) { return screenSource().read(r, out); }
 
+ScreenTrouble X11Platform::screenTrouble() { return screenSource().trouble(); }
+
 Platform::ScreenReach X11Platform::screenReach() {
     screenSource();
     return screenReach_;

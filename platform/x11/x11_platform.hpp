@@ -109,6 +109,7 @@ public:
 
     void beginScreenReads() override;
     ScreenRead readScreen(Rect r, std::uint32_t* out) override;
+    ScreenTrouble screenTrouble() override;
     ScreenReach screenReach() override;
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;

@@ -252,7 +252,8 @@ TEST_F(EyedropperTest, LosingTheCaptureWhileSamplingEndsIt) {
 // A desktop that hands out a picture on request (a Wayland desktop's portal):
 // each press asks anew; until the answer comes sampling keeps the last colour
 // and magnifier, a release before it ends sampling as usual, and a refusal is
-// said once, leaving the colour as it was.
+// said once, with its cause, leaving the colour as it was; so is a question the
+// desktop puts to the user, which ends the press though the button is held.
 TEST_F(EyedropperTest, PicturesOnRequestAreAwaitedAndTheirRefusalIsSaidOnce) {
     using ScreenRead = platform::Platform::ScreenRead;
     sampleOnceAt({40, 30});
@@ -283,19 +284,38 @@ TEST_F(EyedropperTest, PicturesOnRequestAreAwaitedAndTheirRefusalIsSaidOnce) {
     os.release(MouseButton::Left);
     os.advance(600);
 
+    using Cause = platform::ScreenTrouble::Cause;
     struct Case {
         ScreenRead answer;
+        platform::ScreenTrouble why;
         const char* said;
     };
-    for (const Case& c : {Case{ScreenRead::Denied, "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den "
-                                                   "Bildschirm nicht lesen."},
-                          Case{ScreenRead::Failed, "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: die "
-                                                   "Pipette kann den Bildschirm nicht lesen."}}) {
+    for (const Case& c : {
+             Case{ScreenRead::Denied, {}, "Die Bildschirmaufnahme wurde abgelehnt: die Pipette kann den Bildschirm nicht lesen."},
+             Case{ScreenRead::Failed, {},
+                  "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: die Pipette kann den Bildschirm nicht lesen."},
+             Case{ScreenRead::Denied, {Cause::RefusalKept, ""},
+                  "Die Bildschirmaufnahme wurde abgelehnt, und der Desktop hat sich die Antwort gemerkt: die Pipette "
+                  "kann den Bildschirm nicht lesen. Die Antwort vergessen lässt ihn wieder fragen: gdbus call --session "
+                  "--dest org.freedesktop.impl.portal.PermissionStore --object-path "
+                  "/org/freedesktop/impl/portal/PermissionStore --method "
+                  "org.freedesktop.impl.portal.PermissionStore.DeletePermission screenshot screenshot ''"},
+             Case{ScreenRead::Failed, {Cause::NoPicturesFolder, "/home/u/Pictures"},
+                  "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: es gibt den Ordner nicht, in dem er "
+                  "Bildschirmfotos ablegt (/home/u/Pictures). Ist er angelegt, kann die Pipette den Bildschirm lesen."},
+             Case{ScreenRead::Failed, {Cause::NoPortalBackend, "Weston"},
+                  "Die Bildschirmaufnahme des Desktops ist fehlgeschlagen: das Desktop-Portal hat kein Backend für den "
+                  "Desktop Weston, die Pipette kann den Bildschirm nicht lesen."},
+             Case{ScreenRead::Failed, {Cause::PortalSilent, ""},
+                  "Das Desktop-Portal antwortet nicht: die Pipette kann den Bildschirm nicht lesen."},
+             Case{ScreenRead::AwaitsUser, {},
+                  "Der Desktop fragt, ob die Pipette den Bildschirm lesen darf. Bitte antworten und die Pipette dann "
+                  "neu drücken."}}) {
         SCOPED_TRACE(c.said);
         const std::size_t boxesBefore = os.messageBoxes().size();
         pressOnEyedropper();
         os.moveMouse({200, 17});
-        os.answerScreenReads(c.answer);
+        os.answerScreenReads(c.answer, c.why);
         os.advance(500);
         ASSERT_EQ(os.messageBoxes().size(), boxesBefore + 1);
         EXPECT_EQ(os.messageBoxes().back().text, c.said);

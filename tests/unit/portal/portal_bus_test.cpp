@@ -78,6 +78,7 @@ protected:
         ASSERT_FALSE(folder.path().empty());
         std::filesystem::create_directory(services());
         std::filesystem::create_directory(pictures());
+        writeBackends();
         writeConfig();
         startBus();
         ASSERT_FALSE(address.empty()) << "no dbus-daemon";
@@ -85,10 +86,13 @@ protected:
         savedAddress = before ? std::optional<std::string>(before) : std::nullopt;
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         ASSERT_GE(sd_bus_open_user(&observer), 0);
+        setenv("XDG_DESKTOP_PORTAL_DIR", folder.file("portals").c_str(), 1);
+        setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     }
 
     void TearDown() override {
         sd_bus_flush_close_unref(observer);
+        unsetenv("XDG_DESKTOP_PORTAL_DIR");
         if (savedAddress)
             setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress->c_str(), 1);
         else
@@ -97,6 +101,14 @@ protected:
 
     std::string services() const { return folder.file("services"); }
     std::string pictures() const { return folder.file("pictures"); }
+
+    // The portal's backends here: one for GNOME, none for any other desktop.
+    void writeBackends() {
+        std::filesystem::create_directory(folder.file("portals"));
+        std::ofstream(folder.file("portals/gnome.portal"))
+            << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\n"
+               "Interfaces=org.freedesktop.impl.portal.Screenshot;\nUseIn=gnome\n";
+    }
 
     void writeConfig() {
         std::ofstream(folder.file("bus.conf"))
@@ -311,6 +323,51 @@ TEST_F(PortalBusTest, APortalSlowToStartIsAskedOnceThere) {
     std::vector<std::uint32_t> out(1);
     EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
     EXPECT_EQ(out[0], 0xCC0604u);
+}
+
+// GNOME's backend can leave the first request after its start unanswered,
+// though it saved the picture: the request is asked again, and the picture
+// the lost one left goes with the one that came; a picture of the same name
+// that was there before stays.
+TEST_F(PortalBusTest, ALostRequestIsAskedAgainAndLeavesNothingBehind) {
+    const std::string picture = folder.file("desktop.png");
+    ASSERT_TRUE(portal_test::writeRgbPng(picture, kRoot.width * 2, kRoot.height * 2, scaledPicture()));
+    ASSERT_TRUE(portal_test::writeRgbPng(pictures() + "/Screenshot.png", kRoot.width, kRoot.height,
+                                         std::vector<std::uint32_t>(kRoot.width * kRoot.height, 0x123456)));
+    startStandin({"--png", picture, "--numbered", "--lose", "1"});
+    const auto source = open();
+    ASSERT_TRUE(source);
+    const auto start = Clock::now();
+    source->begin(kRoot);
+    std::vector<std::uint32_t> out(1);
+    EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
+    EXPECT_EQ(out[0], 0xCC0604u);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::seconds(3));
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_THAT(filesIn(pictures()), testing::ElementsAre("Screenshot.png"));
+}
+
+// Asked twice and answered never: within 10 s the portal does not answer,
+// or, on a desktop the portal has no backend for, says so.
+TEST_F(PortalBusTest, APortalThatNeverAnswersIsToldWithinTenSeconds) {
+    using Cause = platform::ScreenTrouble::Cause;
+    struct Case {
+        const char* desktop;
+        platform::ScreenTrouble trouble;
+    };
+    startStandin({"--silent"});
+    for (const Case& c : {Case{"GNOME", {Cause::PortalSilent, ""}}, Case{"Weston", {Cause::NoPortalBackend, "Weston"}}}) {
+        setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        const auto source = open();
+        ASSERT_TRUE(source);
+        const auto start = Clock::now();
+        source->begin(kRoot);
+        std::vector<std::uint32_t> out(1);
+        EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Failed) << c.desktop;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << c.desktop;
+        EXPECT_EQ(source->trouble(), c.trouble) << c.desktop;
+    }
 }
 
 }  // namespace

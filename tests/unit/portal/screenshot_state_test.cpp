@@ -54,19 +54,41 @@ TEST_F(ScreenshotStateTest, ThePictureIsReadUntilTheNextSampling) {
 }
 
 TEST_F(ScreenshotStateTest, ARefusalOrFailureIsSaidOnce) {
+    using Cause = platform::ScreenTrouble::Cause;
     struct Case {
-        void (ScreenshotState::*end)(ScreenshotState::Ticket);
+        void (ScreenshotState::*end)(ScreenshotState::Ticket, platform::ScreenTrouble);
         Read said;
+        platform::ScreenTrouble why;
     };
-    for (const Case& c : {Case{&ScreenshotState::cancelled, Read::Denied}, Case{&ScreenshotState::failed, Read::Failed}}) {
+    for (const Case& c : {Case{&ScreenshotState::cancelled, Read::Denied, {Cause::RefusalKept, ""}},
+                          Case{&ScreenshotState::failed, Read::Failed, {Cause::NoPicturesFolder, "/home/u/Pictures"}},
+                          Case{&ScreenshotState::failed, Read::Failed, {}}}) {
         const auto ticket = state.begin(kRoot);
-        (state.*c.end)(ticket);
+        (state.*c.end)(ticket, c.why);
+        EXPECT_EQ(state.trouble(), c.why);
         EXPECT_EQ(read(), c.said);
         EXPECT_EQ(read(), Read::NoPicture);
         EXPECT_EQ(read(), Read::NoPicture);
         state.arrived(ticket, solid(0x123456));   // too late: that request has ended
         EXPECT_EQ(read(), Read::NoPicture);
     }
+}
+
+// The desktop asks the user: said once, and the answer still counts.
+TEST_F(ScreenshotStateTest, AQuestionToTheUserIsSaidOnceAndTheAnswerStillCounts) {
+    const auto ticket = state.begin(kRoot);
+    state.asksUser(ticket);
+    EXPECT_TRUE(state.asking(ticket));
+    EXPECT_TRUE(state.awaits(ticket));
+    EXPECT_EQ(read(), Read::AwaitsUser);
+    EXPECT_EQ(read(), Read::NoPicture);
+    state.arrived(ticket, solid(0x556677));
+    EXPECT_EQ(read(), Read::Done);
+    EXPECT_EQ(tip(), 0x556677u);
+    state.asksUser(ticket);   // once answered, nobody is asked
+    EXPECT_EQ(read(), Read::Done);
+    state.begin(kRoot);
+    EXPECT_EQ(read(), Read::NoPicture);
 }
 
 TEST_F(ScreenshotStateTest, ANewSamplingWhilePendingIgnoresTheOldAnswer) {

@@ -1,7 +1,8 @@
 // A stand-in for the desktop portal's Screenshot, for the answers a real
 // portal gives only on a user's say (a refusal) or not at all on demand.
 //
-// Usage: portal_standin [--cancel | --fail | --png FILE | --name FILE]
+// Usage: portal_standin [--cancel | --fail | --png FILE [--numbered] | --name FILE]
+//                       [--lose N | --silent]
 //
 // Owns org.freedesktop.portal.Desktop on the session bus and exports
 // /org/freedesktop/portal/desktop with org.freedesktop.portal.Screenshot:
@@ -11,6 +12,10 @@
 // with --png Response(0) with the file:// URI of a fresh copy of FILE in
 // $TMPDIR (or /tmp), which the caller deletes, or with --name Response(0)
 // naming FILE itself, whatever it is, as a faulty or hostile portal might.
+// --numbered names the copies as GNOME's backend does: Screenshot.png, then
+// Screenshot-1.png, ... while the former is there. --lose N leaves the first
+// N requests unanswered (the copy is still made, as GNOME's backend saved it),
+// --silent every request.
 // The Response goes to the caller alone, after the reply. Runs until it is
 // killed.
 #include <systemd/sd-bus.h>
@@ -31,6 +36,9 @@ enum class Mode { Cancel, Fail, Png, Name };
 struct Options {
     Mode mode = Mode::Cancel;
     std::string file;
+    bool numbered = false;
+    unsigned lose = 0;
+    bool silent = false;
 };
 
 Options options;
@@ -43,6 +51,12 @@ bool parse(int argc, char** argv) {
             options.mode = Mode::Cancel;
         } else if (arg == "--fail") {
             options.mode = Mode::Fail;
+        } else if (arg == "--numbered") {
+            options.numbered = true;
+        } else if (arg == "--lose" && i + 1 < argc) {
+            options.lose = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--silent") {
+            options.silent = true;
         } else if ((arg == "--png" || arg == "--name") && i + 1 < argc) {
             options.mode = arg == "--png" ? Mode::Png : Mode::Name;
             options.file = argv[++i];
@@ -107,10 +121,16 @@ std::string fileUri(const std::string& path) {
 // A fresh copy of the --png file, as the real portal writes a new one each time.
 std::string copyOfPicture() {
     const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/portal-standin-XXXXXX.png";
-    const int fd = mkstemps(path.data(), 4);
-    if (fd < 0) return {};
-    close(fd);
+    const std::string folder = dir && *dir ? dir : "/tmp";
+    std::string path = folder + "/portal-standin-XXXXXX.png";
+    if (options.numbered) {
+        path = folder + "/Screenshot.png";
+        for (unsigned n = 1; access(path.c_str(), F_OK) == 0; ++n) path = folder + "/Screenshot-" + std::to_string(n) + ".png";
+    } else {
+        const int fd = mkstemps(path.data(), 4);
+        if (fd < 0) return {};
+        close(fd);
+    }
     std::ifstream in(options.file, std::ios::binary);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
@@ -148,6 +168,10 @@ int onScreenshot(sd_bus_message* m, void*, sd_bus_error* error) {
     const std::string path = requestPath(caller ? caller : "", token);
     const int r = sd_bus_reply_method_return(m, "o", path.c_str());
     if (r < 0) return r;
+    if (options.silent || calls <= options.lose) {
+        if (options.mode == Mode::Png) copyOfPicture();
+        return 0;
+    }
     return sendResponse(sd_bus_message_get_bus(m), caller, path);
 }
 
@@ -171,7 +195,9 @@ int fail(const char* what, int r) {
 
 int main(int argc, char** argv) {
     if (!parse(argc, argv)) {
-        std::fprintf(stderr, "usage: portal_standin [--cancel | --fail | --png FILE | --name FILE]\n");
+        std::fprintf(stderr,
+                     "usage: portal_standin [--cancel | --fail | --png FILE [--numbered] | --name FILE] "
+                     "[--lose N | --silent]\n");
         return 2;
     }
     sd_bus* bus = nullptr;

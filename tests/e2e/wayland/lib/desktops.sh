@@ -1,0 +1,125 @@
+# GNOME and KDE Plasma on Wayland for end-to-end tests: gnome-shell and
+# kwin_wayland headless with Xwayland and their real desktop portals, run as
+# the unprivileged user of lib/sway.sh (wl_prepare first). Source it after
+# lib/sway.sh. Every wait is for a condition and bounded.
+#
+#   wl_start_system_bus             a private stand-in for the system bus (both
+#                                   desktops ask logind there, and end without one)
+#   wl_start_gnome PICTURE          gnome-shell with one virtual monitor of
+#                                   WL_OUTPUT_MODE, PICTURE as its background, PipeWire
+#                                   and WirePlumber; exports DISPLAY and XAUTHORITY
+#                                   (Xwayland's); waits until the overview is closed
+#   wl_start_kde                    kwin_wayland with one virtual output of
+#                                   WL_OUTPUT_MODE and PipeWire; exports DISPLAY
+#   wl_copy_gnome_keys TOOL         gnome_keys.py where the user can run it
+#   wl_gnome_keys KEYSYM...         the keys typed into GNOME's own dialogs (real
+#                                   Wayland input, through mutter's RemoteDesktop)
+#   wl_permission TABLE ID          the permission store's "" entry of TABLE/ID, as
+#                                   gdbus prints it ("" when there is none)
+#   wl_permission_is TABLE ID LIST  succeeds when that entry is LIST ("['yes']")
+#   wl_set_screenshot_permission yes|no|unset
+#                                   the answer the portal finds for a screenshot
+#   wl_home_pictures                the PNG files left in the user's home, one a line
+#
+# Both run as on a user's machine: the portal and its backend are started by
+# D-Bus activation when the program first asks.
+
+WL_DESKTOP=
+
+wl_start_system_bus() {
+    local address="unix:path=$WL_RUN/system_bus"
+    wl_spawn system-bus dbus-daemon --config-file=/usr/share/dbus-1/session.conf --nofork --address="$address" ||
+        return 1
+    WL_ENV+=(DBUS_SYSTEM_BUS_ADDRESS="$address")
+    xs_wait_for "$XS_WAIT" wl_as_user dbus-send --system --dest=org.freedesktop.DBus / org.freedesktop.DBus.Peer.Ping ||
+        { wl_fail "the stand-in system bus did not start"; return 1; }
+}
+
+wl_start_pipewire() {
+    wl_spawn pipewire pipewire || return 1
+    xs_wait_for "$XS_WAIT" test -S "$WL_RUN/pipewire-0" || { wl_fail "PipeWire did not start"; return 1; }
+    [[ "$WL_DESKTOP" == GNOME ]] || return 0
+    wl_spawn wireplumber wireplumber
+}
+
+# Xwayland is the user's only X server: its display and -auth file from its command line.
+wl_xwayland_display() {
+    local args
+    args=$(pgrep -u "$WL_USER" -a Xwayland | head -n 1) || return 1
+    [[ "$args" =~ \ (:[0-9]+)( |$) ]] || return 1
+    WL_XDISPLAY=${BASH_REMATCH[1]}
+    WL_XAUTH=
+    [[ "$args" =~ -auth\ ([^ ]+) ]] && WL_XAUTH=${BASH_REMATCH[1]}
+    return 0
+}
+
+wl_use_xwayland() {
+    xs_wait_for "$XS_START_WAIT" wl_xwayland_display || { wl_fail "Xwayland did not start"; return 1; }
+    WL_ENV+=(DISPLAY="$WL_XDISPLAY")
+    [[ -n "$WL_XAUTH" ]] && WL_ENV+=(XAUTHORITY="$WL_XAUTH")
+    export DISPLAY=$WL_XDISPLAY
+    [[ -n "$WL_XAUTH" ]] && export XAUTHORITY=$WL_XAUTH
+    xs_wait_for "$XS_START_WAIT" xs_display_answers "${WL_XDISPLAY#:}" ||
+        { wl_fail "Xwayland did not answer on $WL_XDISPLAY"; return 1; }
+    wl_as_user dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP \
+        XDG_SESSION_TYPE XDG_RUNTIME_DIR
+}
+
+wl_gnome_call() {
+    wl_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell "$@"
+}
+
+wl_overview_closed() {
+    wl_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
+}
+
+wl_close_overview() {
+    wl_as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null 2>&1
+    wl_overview_closed
+}
+
+wl_start_gnome() {
+    wl_skip_without gnome-shell Xwayland pipewire wireplumber gdbus /usr/libexec/xdg-desktop-portal-gnome
+    WL_DESKTOP=GNOME
+    WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=GNOME}")
+    wl_start_system_bus && wl_start_bus && wl_start_pipewire || return 1
+    wl_as_user gsettings set org.gnome.desktop.background picture-uri "file://$1" &&
+        wl_as_user gsettings set org.gnome.desktop.background picture-uri-dark "file://$1" &&
+        wl_as_user gsettings set org.gnome.desktop.background picture-options centered || return 1
+    WL_ENV+=(WAYLAND_DISPLAY=wayland-0)
+    wl_spawn gnome gnome-shell --wayland --headless --virtual-monitor "$WL_OUTPUT_MODE" || return 1
+    xs_wait_for "$XS_START_WAIT" test -S "$WL_RUN/wayland-0" || { wl_fail "gnome-shell did not start"; return 1; }
+    wl_use_xwayland || return 1
+    xs_wait_for "$XS_START_WAIT" wl_close_overview || { wl_fail "the overview stayed open"; return 1; }
+}
+
+wl_copy_gnome_keys() {
+    cp "$1" "$WL_DIR/prefix/bin/gnome_keys.py" && chmod a+rx "$WL_DIR/prefix/bin/gnome_keys.py"
+}
+
+wl_gnome_keys() { wl_as_user /usr/bin/python3 "$WL_DIR/prefix/bin/gnome_keys.py" "$@"; }
+
+wl_permission_is() { [[ "$(wl_permission "$1" "$2")" == "'': $3" ]]; }
+
+wl_permission() {
+    wl_as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+        --object-path /org/freedesktop/impl/portal/PermissionStore \
+        --method org.freedesktop.impl.portal.PermissionStore.Lookup "$1" "$2" 2>/dev/null |
+        grep -o "'': <\?\[[^]]*\]" || true
+}
+
+wl_set_screenshot_permission() {
+    local store=(gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore
+        --object-path /org/freedesktop/impl/portal/PermissionStore)
+    if [[ "$1" == unset ]]; then
+        wl_as_user "${store[@]}" --method org.freedesktop.impl.portal.PermissionStore.DeletePermission \
+            screenshot screenshot "" >/dev/null 2>&1
+        return 0
+    fi
+    wl_as_user "${store[@]}" --method org.freedesktop.impl.portal.PermissionStore.SetPermission \
+        screenshot true screenshot "" "['$1']" >/dev/null
+}
+
+wl_home_pictures() { find "$WL_DIR/home" -name '*.png' 2>/dev/null | sort; }
