@@ -21,7 +21,7 @@
 // rule and again in the handler. The portal can leave the bus and be activated
 // anew: its owner is tracked, and a sampling that finds none starts it first.
 // A sampling that starts while the last one's answer is due closes that
-// request. The portal leaves its file to the caller. GNOME's first request
+// request, unless the user was asked for it: then its answer is awaited. The portal leaves its file to the caller. GNOME's first request
 // after its backend was activated can go unanswered although the backend
 // saved the picture: the first request's answer still counts when it comes
 // late, and when the second one's comes instead, the pictures of the same
@@ -352,10 +352,15 @@ void PortalSource::backendVersionKnown(sd_bus_message* m) {
     noteIfAsking();
 }
 
+// A request whose question the user has just answered is kept: its picture
+// is on its way, and the backend takes one picture at a time.
 void PortalSource::begin(Rect root) {
-    if (state_.awaits(ticket_)) closeRequest(request_);
+    const bool keepAsked = state_.asking(ticket_) && !request_.path.empty();
+    if (!keepAsked) {
+        if (state_.awaits(ticket_)) closeRequest(request_);
+        request_ = {};
+    }
     if (lost_) closeRequest(*lost_);
-    request_ = {};
     lost_.reset();
     start_.reset();
     waitingForPortal_ = false;
@@ -368,6 +373,8 @@ void PortalSource::begin(Rect root) {
     learnBackend();
     permission_ = Permission::Unknown;
     lookUpPermission(permissionCall_, sdbus::callMember<&PortalSource::permissionKnown>);
+    if (keepAsked)
+        return;
     if (owner_.empty())
         startPortal();
     else
