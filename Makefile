@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build install deb run test test-long screenshot windows bench fuzz clean
+.PHONY: build install uninstall deb run test test-long screenshot windows bench fuzz clean
 
 # Only the program and its icons: the tests and benchmarks are built by `make test` and `make bench`.
 build:
@@ -13,9 +13,13 @@ build:
 	cmake --build --preset release --target tintara wayland_session accessibility desktop-icons -j $(JOBS)
 
 # Into $(PREFIX), staged under $(DESTDIR) when it is set; build/release/install_manifest.txt
-# lists what was written.
+# lists what was written, install_folders.txt the folders made for it.
 install: build
-	DESTDIR=$(DESTDIR) cmake --install build/release --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) scripts/install-tree install build/release $(PREFIX)
+
+# What `make install` wrote, and the folders it made that are left empty (the same DESTDIR).
+uninstall:
+	DESTDIR=$(DESTDIR) scripts/install-tree uninstall build/release
 
 # build/release/tintara_VERSION_ARCH.deb
 deb: build
