@@ -54,7 +54,8 @@ enum : std::uint32_t {
     kRoleSlider = 51,
     kRoleToggleButton = 62,
     kRoleApplication = 75,
-    kRoleEntry = 79
+    kRoleEntry = 79,
+    kRoleNotification = 101
 };
 enum : unsigned {
     kActive = 1,
@@ -99,6 +100,7 @@ const char* roleName(std::uint32_t role) {
         case kRoleToggleButton: return "toggle button";
         case kRoleApplication: return "application";
         case kRoleEntry: return "entry";
+        case kRoleNotification: return "notification";
         default: return "panel";
     }
 }
@@ -115,6 +117,7 @@ const char* localizedRoleName(std::uint32_t role) {
         case kRoleToggleButton: return "Umschalter";
         case kRoleApplication: return "Anwendung";
         case kRoleEntry: return "Eingabefeld";
+        case kRoleNotification: return "Benachrichtigung";
         default: return "Fläche";
     }
 }
@@ -171,7 +174,7 @@ std::optional<NodeId> nodeOf(sd_bus_message* m) { return nodeOf(sd_bus_message_g
 std::optional<AccessibleNode> describedOf(const char* path, void* userdata) {
     const std::optional<NodeId> id = nodeOf(path);
     if (!id || *id == kApplicationNode) return std::nullopt;
-    return bridgeOf(userdata).tree().describe(*id);
+    return bridgeOf(userdata).describe(*id);
 }
 std::optional<AccessibleNode> describedOf(sd_bus_message* m, void* userdata) {
     return describedOf(sd_bus_message_get_path(m), userdata);
@@ -326,6 +329,7 @@ int getRelationSet(sd_bus_message* m, void* userdata, sd_bus_error* error) {
 std::optional<std::uint32_t> roleOf(sd_bus_message* m, void* userdata) {
     const std::optional<NodeId> id = nodeOf(m);
     if (id && *id == kApplicationNode) return kRoleApplication;
+    if (id && *id == kAnnouncementNode) return describedOf(m, userdata) ? std::optional(kRoleNotification) : std::nullopt;
     const auto node = describedOf(m, userdata);
     if (!node) return std::nullopt;
     return roleNumber(node->role);
@@ -924,7 +928,7 @@ int findObject(sd_bus*, const char* path, const char* interface, void* userdata,
     if (!id) return 0;
     AtspiBridge& b = bridgeOf(userdata);
     const bool root = *id == kApplicationNode;
-    if (!hasInterface(root ? std::nullopt : b.tree().describe(*id), root, interface)) return 0;
+    if (!hasInterface(root ? std::nullopt : b.describe(*id), root, interface)) return 0;
     *found = userdata;
     return 1;
 }
@@ -1108,7 +1112,29 @@ void AtspiBridge::windowActivated(NodeId window, bool active) {
 }
 
 // Politeness 1: polite, after what is being said.
+std::optional<AccessibleNode> AtspiBridge::describe(NodeId node) {
+    if (node == kAnnouncementNode) return announcement_;
+    return tree_.describe(node);
+}
+
+// Orca 43 speaks an object of role notification when it becomes showing,
+// and has no ear for object:announcement, which newer readers take (with
+// politeness 1: polite, after what is being said). The notification is a
+// node of the window that no list of children names: flat review and Tab
+// never meet it.
 void AtspiBridge::announce(NodeId window, const std::string& text) {
+    const auto w = tree_.describe(window);
+    if (!w) return;
+    AccessibleNode said;
+    said.id = kAnnouncementNode;
+    said.parent = window;
+    said.window = w->window;
+    said.name = text;
+    said.states = kStateVisible | kStateShowing | kStateEnabled;
+    said.screen = w->screen;
+    announcement_ = said;
+    const std::int32_t none = 0;
+    emit(kAnnouncementNode, "org.a11y.atspi.Event.Object", "StateChanged", "showing", 1, "i", &none);
     emit(window, "org.a11y.atspi.Event.Object", "Announcement", "", 1, "s", text.c_str());
 }
 

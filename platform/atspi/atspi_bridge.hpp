@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/atspi/module.hpp"
@@ -42,6 +43,8 @@ public:
 
     // For the method handlers.
     AccessibleTree& tree() { return tree_; }
+    // The tree's node, or the bridge's own announcement.
+    std::optional<AccessibleNode> describe(NodeId node);
     const std::string& uniqueName() const { return uniqueName_; }
     const std::string& desktopName() const { return desktopName_; }
     const std::string& desktopPath() const { return desktopPath_; }
@@ -73,6 +76,7 @@ private:
 
     AccessibleTree& tree_;
     std::map<std::uint64_t, OfferedKey> offeredKeys_;
+    std::optional<AccessibleNode> announcement_;   // the last one said
     std::uint64_t nextTicket_ = 1;
     Phase phase_ = Phase::Asking;
     std::uint64_t startDeadlineUs_;

@@ -16,6 +16,9 @@ namespace platform::atspi {
 inline constexpr const char* kAccessiblePrefix = "/org/a11y/atspi/accessible";
 inline constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 inline constexpr const char* kNullPath = "/org/a11y/atspi/null";
+// The bridge's own node that speaks announcements; the class library's ids,
+// counted up from 1, never get that far.
+inline constexpr NodeId kAnnouncementNode = 0xFFFFFFFFu;
 
 std::string pathOf(NodeId node);
 // The node a path names: the root, or a decimal id below the prefix; nullopt otherwise.

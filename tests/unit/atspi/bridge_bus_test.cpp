@@ -116,12 +116,15 @@ const sd_bus_vtable kLauncherVtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-// The registry's stand-in embeds whatever asks, as the desktop's child.
-int embed(sd_bus_message* m, void*, sd_bus_error*) {
+// The registry's stand-in embeds whatever asks, as the desktop's child, and
+// keeps the name it was asked by.
+int embed(sd_bus_message* m, void* embeddedName, sd_bus_error*) {
     const char* name = nullptr;
     const char* path = nullptr;
     const int r = sd_bus_message_read(m, "(so)", &name, &path);
-    return r < 0 ? r : sd_bus_reply_method_return(m, "(so)", ":1.1", kRootPath);
+    if (r < 0) return r;
+    *static_cast<std::string*>(embeddedName) = name;
+    return sd_bus_reply_method_return(m, "(so)", ":1.1", kRootPath);
 }
 
 const sd_bus_vtable kRegistryVtable[] = {
@@ -214,7 +217,7 @@ protected:
         registryBus.reset(accessibility.connect("org.a11y.atspi.Registry"));
         ASSERT_TRUE(registryBus);
         ASSERT_GE(sd_bus_add_object_vtable(registryBus.get(), nullptr, kRootPath, "org.a11y.atspi.Socket",
-                                           kRegistryVtable, nullptr),
+                                           kRegistryVtable, &embeddedName),
                   0);
         ASSERT_GE(sd_bus_add_object_vtable(registryBus.get(), nullptr, "/org/a11y/atspi/registry/deviceeventcontroller",
                                            "org.a11y.atspi.DeviceEventController", kKeyControllerVtable, &keys),
@@ -262,6 +265,7 @@ protected:
     Bus registryBus;
     std::vector<std::string> heard;
     KeyController keys;
+    std::string embeddedName;
     std::unique_ptr<platform::AccessibilityService> service;
 };
 
@@ -363,6 +367,44 @@ TEST_F(AtspiBridgeBus, KeysWaitingWhenTheBusGoesAwayPass) {
     ASSERT_TRUE(runUntil([&] { return service->ended(); }));
     EXPECT_EQ(service->keyDecision(hang), platform::KeyDecision::Passed);
     EXPECT_EQ(service->offerKey(key("a", 'a')), 0u);
+}
+
+// What Orca 43 speaks, a notification that becomes showing, and what newer
+// readers take, the window's announcement.
+TEST_F(AtspiBridgeBus, AnAnnouncementIsAShowingNotificationAndAnAnnouncementEvent) {
+    startLauncher(accessibility.address());
+    startRegistry();
+    openService();
+    ASSERT_TRUE(runUntil([&] { return heardEvent("Focus /org/a11y/atspi/accessible/2  0"); }));
+    heard.clear();
+    service->announce(1, "Kopiert: #FF8000");
+    ASSERT_TRUE(runUntil([&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"StateChanged /org/a11y/atspi/accessible/4294967295 showing 1",
+                                               "Announcement /org/a11y/atspi/accessible/1  1"}));
+
+    std::uint32_t role = 0;
+    std::string name;
+    const char* path = "/org/a11y/atspi/accessible/4294967295";
+    ASSERT_GE(sd_bus_call_method_async(
+                  registryBus.get(), nullptr, embeddedName.c_str(), path, "org.a11y.atspi.Accessible", "GetRole",
+                  [](sd_bus_message* m, void* into, sd_bus_error*) {
+                      return sd_bus_message_read(m, "u", static_cast<std::uint32_t*>(into));
+                  },
+                  &role, ""),
+              0);
+    ASSERT_GE(sd_bus_call_method_async(
+                  registryBus.get(), nullptr, embeddedName.c_str(), path, "org.freedesktop.DBus.Properties", "Get",
+                  [](sd_bus_message* m, void* into, sd_bus_error*) {
+                      const char* text = nullptr;
+                      const int r = sd_bus_message_read(m, "v", "s", &text);
+                      if (r > 0) *static_cast<std::string*>(into) = text;
+                      return r;
+                  },
+                  &name, "ss", "org.a11y.atspi.Accessible", "Name"),
+              0);
+    ASSERT_TRUE(runUntil([&] { return role != 0 && !name.empty(); }));
+    EXPECT_EQ(role, 101u) << "notification";
+    EXPECT_EQ(name, "Kopiert: #FF8000");
 }
 
 }  // namespace
