@@ -9,8 +9,9 @@
 #                                   WL_OUTPUT_MODE, PICTURE as its background, PipeWire
 #                                   and WirePlumber; exports DISPLAY and XAUTHORITY
 #                                   (Xwayland's); waits until the overview is closed
-#   wl_start_kde                    kwin_wayland with one virtual output of
-#                                   WL_OUTPUT_MODE and PipeWire; exports DISPLAY
+#   wl_start_kde PICTURE            kwin_wayland with one virtual output of
+#                                   WL_OUTPUT_MODE, PICTURE centred on it (swaybg, a
+#                                   native client) and PipeWire; exports DISPLAY
 #   wl_copy_gnome_keys TOOL         gnome_keys.py where the user can run it
 #   wl_gnome_keys KEYSYM...         the keys typed into GNOME's own dialogs (real
 #                                   Wayland input, through mutter's RemoteDesktop)
@@ -59,6 +60,9 @@ wl_use_xwayland() {
     [[ -n "$WL_XAUTH" ]] && WL_ENV+=(XAUTHORITY="$WL_XAUTH")
     export DISPLAY=$WL_XDISPLAY
     [[ -n "$WL_XAUTH" ]] && export XAUTHORITY=$WL_XAUTH
+    # KWin's Xwayland takes no -auth file: it lets in the user's own clients, and root's is asked for.
+    [[ -n "$WL_XAUTH" ]] || xs_wait_for "$XS_START_WAIT" wl_open_display_to_root ||
+        { wl_fail "Xwayland did not answer on $WL_XDISPLAY"; return 1; }
     xs_wait_for "$XS_START_WAIT" xs_display_answers "${WL_XDISPLAY#:}" ||
         { wl_fail "Xwayland did not answer on $WL_XDISPLAY"; return 1; }
     wl_as_user dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP \
@@ -123,3 +127,20 @@ wl_set_screenshot_permission() {
 }
 
 wl_home_pictures() { find "$WL_DIR/home" -name '*.png' 2>/dev/null | sort; }
+
+# The installed kwin_wayland carries a file capability these containers
+# refuse to execute: a copy has none.
+wl_start_kde() {
+    wl_skip_without kwin_wayland Xwayland pipewire swaybg /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
+    WL_DESKTOP=KDE
+    WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=KDE}")
+    WL_ENV+=(KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 QT_QPA_PLATFORM=wayland)
+    cp /usr/bin/kwin_wayland "$WL_DIR/prefix/bin/kwin_wayland" || return 1
+    wl_start_system_bus && wl_start_bus && wl_start_pipewire || return 1
+    WL_ENV+=(WAYLAND_DISPLAY=wayland-0)
+    wl_spawn kwin "$WL_DIR/prefix/bin/kwin_wayland" --virtual --width "${WL_OUTPUT_MODE%x*}" \
+        --height "${WL_OUTPUT_MODE#*x}" --xwayland --no-lockscreen --socket wayland-0 || return 1
+    xs_wait_for "$XS_START_WAIT" test -S "$WL_RUN/wayland-0" || { wl_fail "kwin_wayland did not start"; return 1; }
+    wl_use_xwayland || return 1
+    wl_spawn background swaybg -i "$1" -m center
+}
