@@ -31,6 +31,9 @@ enum class Role {
     Label,    // a caption that names another node
 };
 
+// The top-level nodes: the application's children.
+inline bool IsWindowRole(Role role) { return role == Role::Window || role == Role::Dialog; }
+
 enum AccessibleState : unsigned {
     kStateFocusable = 1u << 0,
     kStateFocused = 1u << 1,

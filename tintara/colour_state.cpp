@@ -38,15 +38,27 @@ void TDLG_TINTARA::COLORSEARCH(TObject*) {
     COLORINIT();
 }
 
-void TDLG_TINTARA::AddColor(TObject* Sender) { static_cast<vcl::TPanel*>(Sender)->SetColor(C1->Color()); }
-
-void TDLG_TINTARA::ColorBack(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
-    if (Button == TMouseButton::mbRight) C1->SetColor(static_cast<vcl::TPanel*>(Sender)->Color());
-    COLORINIT();
+void TDLG_TINTARA::AddColor(TObject* Sender) {
+    auto* slot = static_cast<vcl::TPanel*>(Sender);
+    slot->SetColor(C1->Color());
+    Announce(slot->Access.Name + " gespeichert: " + HHEX->Text());
 }
 
-void TDLG_TINTARA::SpeedButton1Click(TObject*) { vcl::Clipboard()->SetAsText(HHEX->Text()); }
+void TDLG_TINTARA::ColorBack(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
+    auto* slot = static_cast<vcl::TPanel*>(Sender);
+    if (Button == TMouseButton::mbRight) C1->SetColor(slot->Color());
+    COLORINIT();
+    if (Button == TMouseButton::mbRight) Announce(slot->Access.Name + " zurückgeholt: " + HHEX->Text());
+}
 
-void TDLG_TINTARA::SpeedButton2Click(TObject*) { vcl::Clipboard()->SetAsText(HEX->Text()); }
+void TDLG_TINTARA::SpeedButton1Click(TObject*) {
+    vcl::Clipboard()->SetAsText(HHEX->Text());
+    Announce("In die Zwischenablage kopiert: " + HHEX->Text());
+}
+
+void TDLG_TINTARA::SpeedButton2Click(TObject*) {
+    vcl::Clipboard()->SetAsText(HEX->Text());
+    Announce("In die Zwischenablage kopiert: " + HEX->Text());
+}
 
 }  // namespace tintara

@@ -1,7 +1,9 @@
 // The screen eyedropper: a left press on CUR_IMG samples the 6x6 block around
 // the pointer ten times a second into the magnifier IMG until the release;
 // clicking the magnifier chooses which of its cells is taken; while sampling,
-// the arrow keys move the pointer a screen pixel at a time.
+// the arrow keys move the pointer a screen pixel at a time. Its access key
+// starts the same sampling without a button held, until Return takes the
+// colour or Escape puts back the one from before.
 #include "tintara/tintara.hpp"
 
 #include <optional>
@@ -42,6 +44,28 @@ void TDLG_TINTARA::CUR_IMGMouseDown(TObject*, TMouseButton Button, TShiftState, 
 
 void TDLG_TINTARA::CUR_IMGMouseUp(TObject*, TMouseButton, TShiftState, int, int) { CUR_IMG->Show(); }
 
+void TDLG_TINTARA::CUR_IMGAccessPress(TObject*) {
+    CheckScreenReadable();
+    const HCURSOR cursor = LoadCursor("TINTARA");
+    if (!cursor) return;
+    SetCursor(cursor);
+    ColorBeforeSampling = C1->Color();
+    KeySampling = true;
+    CUR_IMG->Hide();
+    Announce("Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab");
+}
+
+void TDLG_TINTARA::EndKeySampling(bool take) {
+    KeySampling = false;
+    if (!take) {
+        C1->SetColor(ColorBeforeSampling);
+        COLORINIT();
+    }
+    CUR_IMG->Show();
+    RestoreArrowCursor();
+    Announce((take ? "Pipette übernommen: " : "Pipette abgebrochen: ") + HHEX->Text());
+}
+
 void TDLG_TINTARA::Timer1Timer(TObject*) {
     if (CUR_IMG->Visible()) return;
     const Point pointer = Mouse->CursorPos();
@@ -81,6 +105,11 @@ void TDLG_TINTARA::IMGClick(TObject*) {
 // follows at once. Otherwise the keys go on to the focused control.
 void TDLG_TINTARA::FormKeyDown(TObject*, vcl::Key& Key, TShiftState Shift) {
     if (CUR_IMG->Visible()) return;
+    if (KeySampling && (Key == vcl::Key::Enter || Key == vcl::Key::Escape)) {
+        EndKeySampling(Key == vcl::Key::Enter);
+        Key = vcl::Key::Other;
+        return;
+    }
     const std::optional<Point> step = arrowStep(Key);
     if (!step) return;
     const int distance = Shift.Contains(ssShift) ? 10 : 1;

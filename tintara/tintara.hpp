@@ -52,6 +52,9 @@ public:
 
     int CELL_X = 0;
     int CELL_Y = 0;
+    // Sampling started by keyboard, and the colour Escape puts back.
+    bool KeySampling = false;
+    vcl::TColor ColorBeforeSampling = colour::clBlack;
 
     // Colour state and its views.
     void COLORINIT();
@@ -71,6 +74,8 @@ public:
     // Eyedropper and magnifier.
     void CUR_IMGMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void CUR_IMGMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CUR_IMGAccessPress(TObject* Sender);
+    void EndKeySampling(bool take);
     void Timer1Timer(TObject* Sender);
     void IMGClick(TObject* Sender);
     void GETCOLOR();

@@ -21,7 +21,7 @@ using NotifyHandler = void (TDLG_TINTARA::*)(TObject*);
 using MouseHandler = void (TDLG_TINTARA::*)(TObject*, TMouseButton, TShiftState, int, int);
 using MoveHandler = void (TDLG_TINTARA::*)(TObject*, TShiftState, int, int);
 
-enum class Event { Click, MouseDown, MouseMove, MouseUp, Change };
+enum class Event { Click, AccessPress, MouseDown, MouseMove, MouseUp, Change };
 
 struct Wiring {
     const char* control;
@@ -33,6 +33,7 @@ const Wiring kWiring[] = {
     {"BTN", Event::Click, &TDLG_TINTARA::BTNClick},
     {"CUR_IMG", Event::MouseDown, &TDLG_TINTARA::CUR_IMGMouseDown},
     {"CUR_IMG", Event::MouseUp, &TDLG_TINTARA::CUR_IMGMouseUp},
+    {"CUR_IMG", Event::AccessPress, &TDLG_TINTARA::CUR_IMGAccessPress},
     {"IMG1", Event::Click, &TDLG_TINTARA::IMG1Click},
     {"Image1", Event::Click, &TDLG_TINTARA::Image1Click},
     {"C1", Event::Click, &TDLG_TINTARA::COLORSEARCH},
@@ -136,6 +137,8 @@ void TDLG_TINTARA::wireEvents() {
                     auto call = [this, handler](TObject* s) { (this->*handler)(s); };
                     if (w.event == Event::Change)
                         static_cast<TScrollBar*>(control)->OnChange = call;
+                    else if (w.event == Event::AccessPress)
+                        control->OnAccessPress = call;
                     else
                         control->OnClick = call;
                 } else if constexpr (std::is_same_v<H, MouseHandler>) {
@@ -175,10 +178,12 @@ void TDLG_TINTARA::IMG1Click(TObject*) {
         P1->Tag = 0;
         P1->SetBevelOuter(TBevelCut::bvRaised);
         SetFormStyle(TFormStyle::fsNormal);
+        Announce("Immer im Vordergrund: aus");
     } else {
         P1->Tag = 1;
         P1->SetBevelOuter(TBevelCut::bvLowered);
         SetFormStyle(TFormStyle::fsStayOnTop);
+        Announce("Immer im Vordergrund: ein");
     }
 }
 

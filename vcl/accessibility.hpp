@@ -1,7 +1,8 @@
 // How a control presents itself to a screen reader, beyond what its kind says:
 // set by whoever builds the control (the main window from its layout data, the
 // built-in dialogs in code). A control with neither a role of its own nor one
-// from its kind (sliders, edits, buttons, forms) is not shown to readers.
+// from its kind (sliders, edits, buttons, labels, forms) is not shown to
+// readers. A colour panel's name ends in its colour ("Zweite Farbe: #000000").
 #pragma once
 
 #include <optional>
@@ -26,6 +27,8 @@ struct TAccessibility {
     bool PressedWithParent = false;
     // A right press takes the control's colour back, a second action of its own.
     bool RightPressAction = false;
+    // A label: the controls of its form, by name, that it names.
+    std::vector<std::string> LabelFor = {};
 };
 
 }  // namespace vcl

@@ -27,14 +27,20 @@ constexpr const char* kPressAction = "press";
 constexpr const char* kPressSpoken = "Drücken";
 constexpr const char* kTakeBackAction = "take back";
 constexpr const char* kTakeBackSpoken = "Zurückholen";
+constexpr const char* kTakeBackKeyWord = "zurückholen";
 
 std::optional<Role> roleOfKind(const TControl& c) {
-    if (dynamic_cast<const TForm*>(&c)) return Role::Window;
+    if (const auto* form = dynamic_cast<const TForm*>(&c))
+        return form->BorderStyle() == TBorderStyle::bsDialog ? Role::Dialog : Role::Window;
     if (dynamic_cast<const TScrollBar*>(&c)) return Role::Slider;
     if (dynamic_cast<const TEdit*>(&c)) return Role::ReadOnlyText;
     if (dynamic_cast<const TSpeedButton*>(&c)) return Role::PushButton;
+    if (dynamic_cast<const TLabel*>(&c)) return Role::Label;
     return std::nullopt;
 }
+
+// The panels readers see show a colour: the swatches, slots, cells and previews.
+bool isColourPanel(const TControl& c) { return dynamic_cast<const TPanel*>(&c) && !dynamic_cast<const TForm*>(&c); }
 
 Role roleOf(const TControl& c) { return c.Access.Role ? *c.Access.Role : roleOfKind(c).value_or(Role::Panel); }
 
@@ -51,6 +57,16 @@ std::string textOf(const TControl* c) {
     return {};
 }
 
+std::string colourText(TColor colour) { return colour::htmlText(colour::split(ColorToRGB(colour))); }
+
+// "Alt+H", or for a slot "Alt+1, zurückholen Umschalt+Alt+1".
+std::string accessKeyText(const TAccessibility& a) {
+    const std::string key(1, static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey))));
+    std::string text = "Alt+" + key;
+    if (a.RightPressAction) text += std::string(", ") + kTakeBackKeyWord + " Umschalt+Alt+" + key;
+    return text;
+}
+
 std::string nameOf(const TControl& c) {
     const TAccessibility& a = c.Access;
     std::string name = a.Name;
@@ -58,21 +74,18 @@ std::string nameOf(const TControl& c) {
     for (const auto& [shown, spoken] : a.NameByCaption)
         if (shown == caption) name = spoken;
     if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
-    if (a.AccessKey) {
-        name += " (Alt+";
-        name += static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey)));
-        name += ')';
-    }
+    if (a.AccessKey) name += " (" + accessKeyText(a) + ')';
     if (!a.NameCompletedBy.empty())
         if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(a.NameCompletedBy));
+    if (isColourPanel(c)) name += ": " + colourText(c.Color());
     return name;
 }
 
-std::string colourText(TColor colour) { return colour::htmlText(colour::split(ColorToRGB(colour))); }
-
+// A label's text is its name.
 std::string valueOf(const TControl& c) {
+    if (roleOf(c) == Role::Label) return {};
     if (const auto* bar = dynamic_cast<const TScrollBar*>(&c)) return std::to_string(bar->Position());
-    if (dynamic_cast<const TPanel*>(&c) && !dynamic_cast<const TForm*>(&c)) return colourText(c.Color());
+    if (isColourPanel(c)) return colourText(c.Color());
     return textOf(&c);
 }
 
@@ -94,9 +107,10 @@ bool looksPressed(const TControl& c) {
 }
 
 bool pressable(const TControl& c) {
+    if (c.OnAccessPress) return true;
     const Role role = roleOf(c);
-    return role != Role::Image && role != Role::Window && role != Role::Slider && role != Role::ReadOnlyText &&
-           static_cast<bool>(c.OnClick);
+    return role != Role::Image && !platform::IsWindowRole(role) && role != Role::Slider &&
+           role != Role::ReadOnlyText && role != Role::Label && static_cast<bool>(c.OnClick);
 }
 
 unsigned statesOf(const TControl& c) {
@@ -110,6 +124,8 @@ unsigned statesOf(const TControl& c) {
     if ((s & platform::kStateVisible) && form && form->Showing() && (isForm || inWindow)) s |= platform::kStateShowing;
     const bool activeForm = form && Application->ActiveForm() == form;
     if (isForm && activeForm) s |= platform::kStateActive;
+    if (isForm && form->Modal()) s |= platform::kStateModal;
+    if (dynamic_cast<const TScrollBar*>(&c)) s |= platform::kStateHorizontal;
     if (const auto* w = dynamic_cast<const TWinControl*>(&c); w && !isForm && w->TabStop) {
         s |= platform::kStateFocusable;
         if (activeForm && form->ActiveControl() == w) s |= platform::kStateFocused;
@@ -141,10 +157,10 @@ platform::TextSelection selectionOf(const TEdit& edit) {
             charactersBefore(text, edit.SelStart() + edit.SelLength())};
 }
 
-std::string keyBindingOf(char key) {
+std::string keyBindingOf(char key, const char* modifiers) {
     std::string binding;
     if (key) {
-        binding = "<Alt>";
+        binding = modifiers;
         binding += key;
     }
     return binding;
@@ -152,9 +168,33 @@ std::string keyBindingOf(char key) {
 
 std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
     std::vector<platform::AccessibleAction> actions;
-    if (pressable(c)) actions.push_back({kPressAction, kPressSpoken, keyBindingOf(c.Access.AccessKey)});
-    if (c.Access.RightPressAction) actions.push_back({kTakeBackAction, kTakeBackSpoken, {}});
+    const char key = c.Access.AccessKey;
+    if (pressable(c)) actions.push_back({kPressAction, kPressSpoken, keyBindingOf(key, "<Alt>")});
+    if (c.Access.RightPressAction)
+        actions.push_back({kTakeBackAction, kTakeBackSpoken, keyBindingOf(key, "<Shift><Alt>")});
     return actions;
+}
+
+// A dialog belongs to the main window; labels and what they name point at each other.
+std::vector<platform::AccessibleRelation> relationsOf(const TControl& c) {
+    using platform::Relation;
+    std::vector<platform::AccessibleRelation> relations;
+    const TForm* form = c.Form();
+    if (!form) return relations;
+    const TForm* main = Application->MainForm();
+    if (form == &c) {
+        if (roleOf(c) == Role::Dialog && main && main != form)
+            relations.push_back({Relation::SubwindowOf, main->AccessibleId()});
+        return relations;
+    }
+    for (const std::string& name : c.Access.LabelFor)
+        if (const TControl* target = form->FindComponent(name))
+            relations.push_back({Relation::LabelFor, target->AccessibleId()});
+    if (c.Name.empty()) return relations;
+    for (const TControl* other : form->Components())
+        if (std::find(other->Access.LabelFor.begin(), other->Access.LabelFor.end(), c.Name) != other->Access.LabelFor.end())
+            relations.push_back({Relation::LabelledBy, other->AccessibleId()});
+    return relations;
 }
 
 }   // namespace
@@ -184,6 +224,7 @@ AccessibleNode Describe(const TControl& c) {
     node.screen = ScreenBounds(c);
     node.actions = actionsOf(c);
     if (const auto* edit = dynamic_cast<const TEdit*>(&c)) node.selection = selectionOf(*edit);
+    node.relations = relationsOf(c);
     return node;
 }
 
@@ -196,7 +237,8 @@ std::vector<TControl*> ExposedControls(const TForm& form) {
 
 TControl* AccessKeyTarget(const TForm& form, char key) {
     for (TControl* c : form.Components())
-        if (c->Access.AccessKey == key && chainVisible(*c) && chainEnabled(*c) && c->OnClick) return c;
+        if (c->Access.AccessKey == key && chainVisible(*c) && chainEnabled(*c) && (c->OnClick || c->OnAccessPress))
+            return c;
     return nullptr;
 }
 
@@ -266,12 +308,10 @@ bool TAccessibleTree::doAction(NodeId node, int index) {
     pending_.push_back([this, node, press] {
         TControl* target = find(node);
         if (!target) return;
-        if (press) {
-            target->Click();
-            return;
-        }
-        target->MouseDown(TMouseButton::mbRight, TShiftState{ssRight}, 0, 0);
-        target->MouseUp(TMouseButton::mbRight, TShiftState{}, 0, 0);
+        if (press)
+            target->AccessPress();
+        else
+            target->RightPress();
     });
     return true;
 }

@@ -126,6 +126,18 @@ void TControl::Click() {
     if (OnClick) OnClick(this);
 }
 
+void TControl::AccessPress() {
+    if (OnAccessPress)
+        OnAccessPress(this);
+    else
+        Click();
+}
+
+void TControl::RightPress() {
+    MouseDown(TMouseButton::mbRight, TShiftState{ssRight}, 0, 0);
+    MouseUp(TMouseButton::mbRight, TShiftState{}, 0, 0);
+}
+
 // Ending a capture without a release is treated as the release itself, so a
 // drag never outlives the grab that carried it; no click follows.
 void TControl::CaptureCancelled() { MouseUp(TMouseButton::mbLeft, TShiftState{}, 0, 0); }

@@ -76,6 +76,9 @@ public:
     virtual void Paint(TCanvas& canvas);
 
     TNotifyEvent OnClick;
+    // What the access key and a reader's press do where that is no click
+    // (the eyedropper's start by keyboard); without it they click.
+    TNotifyEvent OnAccessPress;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
@@ -85,6 +88,9 @@ public:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void Click();
+    void AccessPress();
+    // A right press and release, as the mouse gives them (a slot's take back).
+    void RightPress();
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
     // The left release that ends a capture is followed by a click when inside;

@@ -108,6 +108,10 @@ void TForm::SetCaption(const std::string& caption) {
     AccessibleChanged();
 }
 
+void TForm::Announce(const std::string& text) {
+    if (Application->Accessibility()) Application->Accessibility()->announce(*this, text);
+}
+
 void TForm::SetFormStyle(TFormStyle style) {
     style_ = style;
     os().setTopmost(window_, style == TFormStyle::fsStayOnTop);
@@ -222,11 +226,13 @@ TModalResult TForm::ShowModal() {
     ModalResult = TModalResult::mrNone;
     TForm* previous = Application->ActiveForm();
     Application->BeginModal(this);
+    modal_ = true;
     ShowWindow();
     os().activate(window_);
     while (ModalResult == TModalResult::mrNone && !Application->Terminated() && Application->DispatchOne()) {
     }
     HideWindow();
+    modal_ = false;
     Application->EndModal(this);
     if (previous && previous != this && previous->Showing()) os().activate(previous->windowId());
     return ModalResult == TModalResult::mrNone ? TModalResult::mrCancel : ModalResult;
@@ -453,14 +459,19 @@ void TForm::release(const platform::MouseEvent& event) {
 
 // ---- keys, focus, close
 
-// An access key (Alt and a letter) presses its control wherever the focus is,
-// so that it needs no place in the Tab cycle.
+// An access key (Alt and a letter or digit) presses its control wherever the
+// focus is, so that it needs no place in the Tab cycle; with Shift, a colour
+// slot gives its colour back instead.
 bool TForm::pressAccessKey(const platform::KeyEvent& event) {
     const unsigned held = event.modifiers & (platform::kAlt | platform::kCtrl);
     if (event.key != platform::Key::Character || held != platform::kAlt) return false;
     TControl* target = AccessKeyTarget(*this, event.character);
-    if (target) target->Click();
-    return target != nullptr;
+    if (!target) return false;
+    if ((event.modifiers & platform::kShift) && target->Access.RightPressAction)
+        target->RightPress();
+    else
+        target->AccessPress();
+    return true;
 }
 
 void TForm::HandleKey(const platform::KeyEvent& event) {

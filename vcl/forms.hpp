@@ -66,6 +66,10 @@ public:
     // The scale a form made now opens at: its owner's, the main form's.
     static Scale ScaleOfNewForm();
 
+    // Tells screen readers what an action did that the screen shows nobody
+    // who cannot see it ("In die Zwischenablage kopiert: #FF8000").
+    void Announce(const std::string& text);
+
     // Closing the main form ends the program; closing another cancels it.
     TNotifyEvent OnClose;
     // Every key the form gets, before the focused control sees it.
@@ -88,6 +92,7 @@ public:
     // other forms take no input.
     TModalResult ShowModal();
     TModalResult ModalResult = TModalResult::mrNone;
+    bool Modal() const { return modal_; }
 
     // Focus and capture.
     TWinControl* ActiveControl() const { return focus_; }
@@ -151,6 +156,7 @@ private:
     TBorderStyle border_;
     platform::WindowId window_ = 0;
     bool showing_ = false;
+    bool modal_ = false;
     bool exposed_ = false;
     bool placed_ = false;
     std::function<Point()> placement_;   // until the frame is known for sure

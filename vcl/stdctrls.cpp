@@ -68,7 +68,7 @@ void TLabel::Paint(TCanvas& canvas) {
 
 // ---- TSpeedButton
 
-TSpeedButton::TSpeedButton(TWinControl* parent) : TControl(parent) {}
+TSpeedButton::TSpeedButton(TWinControl* parent) : TWinControl(parent) {}
 
 void TSpeedButton::SetCaption(const std::string& caption) {
     caption_ = caption;
@@ -103,6 +103,11 @@ void TSpeedButton::Paint(TCanvas& canvas) {
         const int y = centred(Height(), canvas.TextHeight(Font));
         canvas.TextOut(x + shift, y + shift, caption_, Font);
     }
+    if (Focused()) canvas.FrameRect({3, 3, Width() - 6, Height() - 6}, colour::clWindowText);
+}
+
+void TSpeedButton::KeyDown(platform::Key key, TShiftState, char) {
+    if (key == platform::Key::Space) Click();
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -48,7 +48,9 @@ public:
     void Paint(TCanvas& canvas) override;
 };
 
-class TSpeedButton : public TControl {
+// Windowed, so that a dialog's buttons can be Tab stops (TabStop, pressed by
+// Space); the window's flat tool buttons are none.
+class TSpeedButton : public TWinControl {
 public:
     explicit TSpeedButton(TWinControl* parent);
     bool Flat = true;
@@ -64,6 +66,7 @@ public:
     void MouseLeave() override;
     bool ClicksOnDoublePress() const override { return true; }
     void CaptureCancelled() override;
+    void KeyDown(platform::Key key, TShiftState shift, char character) override;
     bool Hot() const { return hot_; }
     bool Down() const { return down_; }
 

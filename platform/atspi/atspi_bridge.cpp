@@ -472,7 +472,7 @@ const sd_bus_vtable kApplicationVtable[] = {
 // client area (our nodes' parent is always their window).
 Rect inCoordinates(AtspiBridge& b, const AccessibleNode& node, std::uint32_t coordType) {
     Rect r = node.screen;
-    if (coordType == kCoordScreen || node.role == Role::Window) return r;
+    if (coordType == kCoordScreen || IsWindowRole(node.role)) return r;
     if (const auto window = b.tree().describe(node.parent)) {
         r.left -= window->screen.left;
         r.top -= window->screen.top;
@@ -482,7 +482,7 @@ Rect inCoordinates(AtspiBridge& b, const AccessibleNode& node, std::uint32_t coo
 
 // A reader's point may be any number: the sum is clamped, never overflows.
 Point toScreen(AtspiBridge& b, const AccessibleNode& node, Point p, std::uint32_t coordType) {
-    const NodeId window = node.role == Role::Window ? node.id : node.parent;
+    const NodeId window = IsWindowRole(node.role) ? node.id : node.parent;
     if (coordType == kCoordScreen) return p;
     const auto w = b.tree().describe(window);
     if (!w) return p;
@@ -537,7 +537,7 @@ int getAccessibleAtPoint(sd_bus_message* m, void* userdata, sd_bus_error* error)
     const auto node = describedOf(m, userdata);
     if (!node) return unknownObject(error);
     AtspiBridge& b = bridgeOf(userdata);
-    if (node->role != Role::Window) return replyNode(m, b, std::nullopt);
+    if (!IsWindowRole(node->role)) return replyNode(m, b, std::nullopt);
     std::optional<NodeId> at = b.tree().nodeAt(node->id, toScreen(b, *node, {x, y}, coordType));
     if (at == node->id) at.reset();
     return replyNode(m, b, at);
@@ -546,7 +546,7 @@ int getAccessibleAtPoint(sd_bus_message* m, void* userdata, sd_bus_error* error)
 int getLayer(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     const auto node = describedOf(m, userdata);
     if (!node) return unknownObject(error);
-    return sd_bus_reply_method_return(m, "u", node->role == Role::Window ? kLayerWindow : kLayerWidget);
+    return sd_bus_reply_method_return(m, "u", IsWindowRole(node->role) ? kLayerWindow : kLayerWidget);
 }
 
 int getMdiZOrder(sd_bus_message* m, void*, sd_bus_error*) {

@@ -80,7 +80,7 @@ std::optional<NodeId> AccessibleWindow::windowNode(AccessibleTree& tree, WindowI
 }
 
 std::optional<LONG> AccessibleWindow::childIdOf(AccessibleTree& tree, const AccessibleNode& node) {
-    if (node.role == Role::Window) return CHILDID_SELF;
+    if (IsWindowRole(node.role)) return CHILDID_SELF;
     const std::vector<NodeId> siblings = tree.children(node.parent);
     const auto at = std::find(siblings.begin(), siblings.end(), node.id);
     if (at == siblings.end()) return std::nullopt;

@@ -36,10 +36,10 @@ TEST_F(AccessibleDialogTest, TheChooserNamesItsControlsAndTellsTheirValues) {
                    EXPECT_EQ(tree.at("Rot"), (V{Role::Slider, "120"}));
                    EXPECT_EQ(tree.at("Blau"), (V{Role::Slider, "52"}));
                    EXPECT_EQ(tree.at("Grünwert"), (V{Role::ReadOnlyText, "86"}));
-                   EXPECT_EQ(tree.at("Vorschau"), (V{Role::Panel, "#785634"}));
-                   EXPECT_EQ(tree.at("Grundfarbe 1"), (V{Role::PushButton, "#FF8080"}));
-                   EXPECT_EQ(tree.at("Grundfarbe 48"), (V{Role::PushButton, "#000000"}));
-                   EXPECT_EQ(tree.at("Benutzerdefinierte Farbe 16"), (V{Role::PushButton, "#FFFFFF"}));
+                   EXPECT_EQ(tree.at("Vorschau: #785634"), (V{Role::Panel, "#785634"}));
+                   EXPECT_EQ(tree.at("Grundfarbe 1: #FF8080"), (V{Role::PushButton, "#FF8080"}));
+                   EXPECT_EQ(tree.at("Grundfarbe 48: #000000"), (V{Role::PushButton, "#000000"}));
+                   EXPECT_EQ(tree.at("Benutzerdefinierte Farbe 16: #FFFFFF"), (V{Role::PushButton, "#FFFFFF"}));
                    EXPECT_EQ(tree.at("OK").first, Role::PushButton);
                    EXPECT_EQ(tree.at("Abbrechen").first, Role::PushButton);
                    EXPECT_EQ(tree.at("Zu den benutzerdefinierten Farben hinzufügen").first, Role::PushButton);

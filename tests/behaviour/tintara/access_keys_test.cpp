@@ -1,12 +1,17 @@
-// The keyboard reaches what a screen reader names by an access key: Alt+H and
-// Alt+X copy, Alt+V switches stay-on-top, wherever the focus is and whether or
-// not the window is expanded; the Tab cycle stays as it was.
+// The keyboard reaches every function by an access key that the control's name
+// tells: Alt+H and Alt+X copy, Alt+V switches stay-on-top, Alt+E expands and
+// collapses, Alt+F opens the colour dialog, Alt+T swaps, Alt+1 to Alt+6 store
+// and Shift+Alt+1 to 6 take back, Alt+P samples the screen by keyboard;
+// wherever the focus is and whether or not the window is expanded. The Tab
+// cycle stays as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture.hpp"
+#include "vcl/accessible.hpp"
 
 namespace tintara::testing {
 namespace {
@@ -14,6 +19,7 @@ namespace {
 using platform::Key;
 using platform::kAlt;
 using platform::kCtrl;
+using platform::kShift;
 
 class AccessKeyTest : public PickerTest {
 protected:
@@ -62,6 +68,87 @@ TEST_F(AccessKeyTest, TheTabCycleHasNoStopForTheAccessKeys) {
     EXPECT_EQ(tabCycle(), (std::vector<std::string>{"RSB", "GSB", "BSB"}));
     clickOn(window->BTN);
     EXPECT_EQ(tabCycle(), (std::vector<std::string>{"RSB", "GSB", "BSB", "HHEX", "HEX", "R", "G", "B"}));
+}
+
+TEST_F(AccessKeyTest, EveryFunctionHasAKeyThatItsNameTells) {
+    using Check = std::function<bool()>;
+    const vcl::TColor white = colour::clWhite;
+    const struct {
+        char letter;
+        unsigned more;
+        const char* control;
+        const char* name;
+        Check done;
+    } cases[] = {
+        {'e', 0, "BTN", "Erweitern (Alt+E)", [&] { return window->ClientHeight() == 247; }},
+        {'e', 0, "BTN", "Verkleinern (Alt+E)", [&] { return window->ClientHeight() == 127; }},
+        {'t', 0, "Image1", "Farben tauschen (Alt+T)", [&] { return window->C1->Color() == colour::clBlack; }},
+        {'3', 0, "Panel4", "Gespeicherte Farbe 3 (Alt+3, zurückholen Umschalt+Alt+3): #000000",
+         [&] { return window->FindComponent("Panel4")->Color() == colour::clBlack && window->C2->Color() == white; }},
+        {'t', 0, "Image1", "Farben tauschen (Alt+T)", [&] { return window->C1->Color() == white; }},
+        {'3', kShift, "Panel4", "Gespeicherte Farbe 3 (Alt+3, zurückholen Umschalt+Alt+3): #000000",
+         [&] { return window->HHEX->Text() == "#000000"; }},
+        {'f', 0, "C1", "Aktuelle Farbe (Alt+F): #000000", [&] { return os.colorDialogCalls().size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + (c.more ? " with Shift" : ""));
+        const vcl::TControl* control = window->FindComponent(c.control);
+        EXPECT_EQ(vcl::Describe(*control).name, c.name);
+        altKey(c.letter, c.more);
+        EXPECT_TRUE(c.done());
+    }
+    const platform::AccessibleNode slot = vcl::Describe(*window->FindComponent("Panel7"));
+    ASSERT_EQ(slot.actions.size(), 2u);
+    EXPECT_EQ(slot.actions[0].keyBinding, "<Alt>6");
+    EXPECT_EQ(slot.actions[1].keyBinding, "<Shift><Alt>6");
+}
+
+TEST_F(AccessKeyTest, ASlotStoresAndGivesBackByKeyWhileCollapsed) {
+    window->RSB->SetPosition(0x12);
+    altKey('6');
+    EXPECT_EQ(vcl::Describe(*window->FindComponent("Panel7")).value, "#12FFFF");
+    window->GSB->SetPosition(0);
+    altKey('6', kShift);
+    expectShows("18", "255", "255", "#12FFFF", "12FFFF");
+    EXPECT_EQ(window->ClientHeight(), 127) << "still collapsed";
+}
+
+// Alt+P samples at the pointer without a button held; the arrows move the
+// pointer as they do under a held button; Return keeps the colour, Escape puts
+// back the one from before.
+TEST_F(AccessKeyTest, TheEyedropperSamplesByKeyboardUntilReturnOrEscape) {
+    for (int y = 0; y < os.desktop().height; ++y)
+        for (int x = 0; x < os.desktop().width; ++x) os.desktop().at(x, y) = 0x010000u * (x & 0xFF) + 0x42u;
+    for (const Key end : {Key::Enter, Key::Escape}) {
+        SCOPED_TRACE(end == Key::Enter ? "Return" : "Escape");
+        os.moveMouse({20, 20});
+        window->RSB->SetPosition(0x33);
+        const std::string before = window->HHEX->Text();
+        altKey('p');
+        EXPECT_FALSE(window->CUR_IMG->Visible());
+        EXPECT_EQ(os.cursorName(os.currentCursor()), "TINTARA");
+        os.advance(100);
+        os.key(Key::Right);
+        os.key(Key::Right, platform::kShift);
+        os.advance(100);
+        EXPECT_EQ(os.pointer().x, 31);
+        EXPECT_EQ(window->HHEX->Text(), "#1E0042") << "the block's first cell, one left of the pointer";
+        const std::string sampled = window->HHEX->Text();
+        os.key(end);
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        os.advance(300);
+        EXPECT_EQ(window->HHEX->Text(), end == Key::Enter ? sampled : before);
+        EXPECT_EQ(window->ActiveControl(), window->RSB) << "the keys reached no slider";
+    }
+}
+
+TEST_F(AccessKeyTest, ReturnAndEscapeOutsideKeyboardSamplingChangeNothing) {
+    window->RSB->SetPosition(0x33);
+    os.key(Key::Escape);
+    os.key(Key::Enter);
+    os.advance(300);
+    EXPECT_EQ(window->HHEX->Text(), "#33FFFF");
+    EXPECT_TRUE(window->CUR_IMG->Visible());
 }
 
 TEST_F(AccessKeyTest, ABusyClipboardStillShowsItsErrorBox) {

@@ -71,12 +71,12 @@ constexpr unsigned kChecked = kStateFocusable | kStateReadOnly | kStatePressed;
 TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
     expand();
     const Row rows[] = {
-        {"BTN", Role::PushButton, "Verkleinern", "", 0},
-        {"CUR_IMG", Role::Image, "Pipette", "", 0},
+        {"BTN", Role::PushButton, "Verkleinern (Alt+E)", "", 0},
+        {"CUR_IMG", Role::Image, "Pipette (Alt+P)", "", 0},
         {"IMG1", Role::ToggleButton, "Immer im Vordergrund (Alt+V)", "", kStatePressed},
-        {"Image1", Role::ImageButton, "Farben tauschen", "", 0},
-        {"C2", Role::Panel, "Zweite Farbe", "#000000", 0},
-        {"C1", Role::PushButton, "Aktuelle Farbe", "#FF00FF", 0},
+        {"Image1", Role::ImageButton, "Farben tauschen (Alt+T)", "", 0},
+        {"C2", Role::Panel, "Zweite Farbe: #000000", "#000000", 0},
+        {"C1", Role::PushButton, "Aktuelle Farbe (Alt+F): #FF00FF", "#FF00FF", 0},
         {"RSB", Role::Slider, "Rot", "255", kStateFocusable},
         {"GSB", Role::Slider, "Grün", "0", kStateFocusable},
         {"BSB", Role::Slider, "Blau", "255", kStateFocusable},
@@ -89,8 +89,15 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
         {"R", Role::ReadOnlyText, "RGB Rot", "255", kStateFocusable | kStateReadOnly},
         {"G", Role::ReadOnlyText, "RGB Grün", "0", kStateFocusable | kStateReadOnly},
         {"B", Role::ReadOnlyText, "RGB Blau", "255", kStateFocusable | kStateReadOnly},
-        {"Panel2", Role::PushButton, "Gespeicherte Farbe 1", "#000000", 0},
-        {"Panel7", Role::PushButton, "Gespeicherte Farbe 6", "#000000", 0},
+        {"Panel2", Role::PushButton, "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #000000", "#000000", 0},
+        {"Panel7", Role::PushButton, "Gespeicherte Farbe 6 (Alt+6, zurückholen Umschalt+Alt+6): #000000", "#000000", 0},
+        {"Label1", Role::Label, "R", "", 0},
+        {"Label2", Role::Label, "G", "", 0},
+        {"Label3", Role::Label, "B", "", 0},
+        {"Label5", Role::Label, "Vorschau", "", 0},
+        {"RGB", Role::Label, "RGB", "", 0},
+        {"HTML", Role::Label, "HTML", "", 0},
+        {"Label4", Role::Label, "HEX", "", 0},
     };
     window->C1->SetColor(colour::compose(255, 0, 255));
     window->COLORINIT();
@@ -108,7 +115,7 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
         EXPECT_EQ(n.screen.intersection(inside), n.screen) << "within the window";
         seen.push_back(row.control);
     }
-    // Nothing else is exposed: labels, bevels, the gauge and the pin only decorate.
+    // Nothing else is exposed: bevels, the gauge and the pin only decorate.
     for (const NodeId id : tree->children(window->AccessibleId())) {
         const auto n = tree->describe(id);
         ASSERT_TRUE(n);
@@ -118,6 +125,30 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
     const AccessibleNode red = node("RSB");
     ASSERT_TRUE(red.range);
     EXPECT_EQ(std::tie(red.range->minimum, red.range->maximum, red.range->step), std::make_tuple(0.0, 255.0, 1.0));
+    EXPECT_TRUE(red.states & kStateHorizontal);
+}
+
+// Flat review reads a label beside what it names: each points at the other.
+TEST_F(AccessibilityTest, LabelsAndWhatTheyNamePointAtEachOther) {
+    using platform::Relation;
+    using Relations = std::vector<platform::AccessibleRelation>;
+    auto id = [&](const char* name) { return window->FindComponent(name)->AccessibleId(); };
+    const struct {
+        const char* label;
+        std::vector<const char*> named;
+    } cases[] = {{"Label1", {"RSB"}}, {"Label2", {"GSB"}},   {"Label3", {"BSB"}},   {"Label5", {"IMG"}},
+                 {"RGB", {"R", "G", "B"}}, {"HTML", {"HHEX"}}, {"Label4", {"HEX"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Relations labelFor;
+        for (const char* named : c.named) {
+            labelFor.push_back({Relation::LabelFor, id(named)});
+            EXPECT_EQ(node(named).relations, (Relations{{Relation::LabelledBy, id(c.label)}})) << named;
+        }
+        EXPECT_EQ(node(c.label).relations, labelFor);
+    }
+    EXPECT_TRUE(node("C1").relations.empty());
+    EXPECT_TRUE(vcl::Describe(*window).relations.empty()) << "the main window belongs to no other";
 }
 
 TEST_F(AccessibilityTest, TheWindowIsTheApplicationsOnlyChildAndIsActive) {
@@ -136,7 +167,7 @@ TEST_F(AccessibilityTest, CollapsingHidesTheLowerAreaFromReaders) {
     auto showing = [&](const char* name) { return (node(name).states & kStateShowing) != 0; };
     for (const char* name : lower) EXPECT_FALSE(showing(name)) << name;
     EXPECT_TRUE(showing("RSB"));
-    EXPECT_EQ(node("BTN").name, "Erweitern");
+    EXPECT_EQ(node("BTN").name, "Erweitern (Alt+E)");
     expand();
     for (const char* name : lower) EXPECT_TRUE(showing(name)) << name;
     EXPECT_TRUE(events.has("+state " + std::to_string(kStateShowing), window->HHEX));
@@ -249,6 +280,43 @@ TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChange
     os.release(platform::MouseButton::Left);
 }
 
+// What an action did that the screen alone shows is said, in the window it
+// happened in, after the changes it made.
+TEST_F(AccessibilityTest, CopyingStayOnTopAndTheSlotsSayWhatHappened) {
+    using platform::Key;
+    using platform::kAlt;
+    using platform::kShift;
+    const std::string window_ = " " + std::to_string(window->AccessibleId());
+    const struct {
+        Key key;
+        char letter;
+        unsigned more;
+        std::string said;
+    } cases[] = {
+        {Key::Character, 'h', 0, "announce In die Zwischenablage kopiert: #FFFFFF"},
+        {Key::Character, 'x', 0, "announce In die Zwischenablage kopiert: FFFFFF"},
+        {Key::Character, 'v', 0, "announce Immer im Vordergrund: aus"},
+        {Key::Character, 'v', 0, "announce Immer im Vordergrund: ein"},
+        {Key::Home, 0, 0, ""},
+        {Key::Character, '2', 0, "announce Gespeicherte Farbe 2 gespeichert: #00FFFF"},
+        {Key::End, 0, 0, ""},
+        {Key::Character, '2', kShift, "announce Gespeicherte Farbe 2 zurückgeholt: #00FFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        events.events.clear();
+        os.key(c.key, c.letter ? kAlt | c.more : 0, c.letter);
+        if (c.said.empty()) {
+            EXPECT_TRUE(std::none_of(events.events.begin(), events.events.end(),
+                                     [](const std::string& e) { return e.starts_with("announce"); }));
+            continue;
+        }
+        ASSERT_FALSE(events.events.empty());
+        EXPECT_EQ(events.events.back(), c.said + window_);
+    }
+    EXPECT_TRUE(events.has("value", window->C1)) << "the colour taken back changed before it was said";
+}
+
 // The reader's side has gone (its bus went away): nothing more is told, and
 // the window works on.
 TEST_F(AccessibilityTest, NothingIsToldOnceTheReadersSideHasGone) {
@@ -274,7 +342,9 @@ TEST_F(AccessibilityTest, BoundsAreDevicePixelsAtAnyScale) {
 TEST_F(AccessibilityTest, AReaderFindsTheControlAtAPoint) {
     EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->GSB)), window->GSB->AccessibleId());
     EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->IMG1)), window->IMG1->AccessibleId());
-    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->FindComponent("Label5"))), window->AccessibleId());
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), centreOf(window->FindComponent("Label5"))),
+              window->FindComponent("Label5")->AccessibleId());
+    EXPECT_EQ(tree->nodeAt(window->AccessibleId(), at(window, 30, 10)), window->AccessibleId());
     EXPECT_FALSE(tree->nodeAt(window->AccessibleId(), {-50, -50}));
 }
 

@@ -62,8 +62,10 @@ def states(node):
 
 
 def by_name(window, name, exact=True):
-    """The child of that name, or else the first whose name starts with it."""
+    """The control of that name, or else the first whose name starts with it (labels aside)."""
     for child in window:
+        if child.getRoleName() == "label":
+            continue
         if child.name == name or (not exact and child.name.startswith(name)):
             return child
     raise KeyError(name)
@@ -121,12 +123,12 @@ def main(pid, xwindow):
           f"{(wx, wy, ww, wh)} against {absolute}")
 
     expected = {
-        "Erweitern": ("push button", None),
-        "Pipette": ("image", None),
+        "Erweitern (Alt+E)": ("push button", None),
+        "Pipette (Alt+P)": ("image", None),
         "Immer im Vordergrund (Alt+V)": ("toggle button", None),
-        "Farben tauschen": ("push button", None),
-        "Aktuelle Farbe": ("push button", None),
-        "Zweite Farbe": ("panel", None),
+        "Farben tauschen (Alt+T)": ("push button", None),
+        "Aktuelle Farbe (Alt+F): #FFFFFF": ("push button", None),
+        "Zweite Farbe: #000000": ("panel", None),
         "Rot": ("slider", 255.0),
         "Grün": ("slider", 255.0),
         "Blau": ("slider", 255.0),
@@ -140,7 +142,10 @@ def main(pid, xwindow):
         "RGB Grün": ("entry", "255"),
         "RGB Blau": ("entry", "255"),
     }
-    expected.update({f"Gespeicherte Farbe {i}": ("push button", None) for i in range(1, 7)})
+    expected.update({f"Gespeicherte Farbe {i} (Alt+{i}, zurückholen Umschalt+Alt+{i}): #000000": ("push button", None)
+                     for i in range(1, 7)})
+    expected = {(name, role): value for name, (role, value) in expected.items()}
+    expected.update({(label, "label"): None for label in ("R", "G", "B", "Vorschau", "RGB", "HTML", "HEX")})
     seen = {}
     for child in window:
         role = child.getRoleName()
@@ -151,7 +156,7 @@ def main(pid, xwindow):
             value = text_of(child)
         x, y, w, h = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         inside = wx <= x and wy <= y and x + w <= wx + ww and y + h <= wy + 247
-        seen[child.name] = (role, value)
+        seen[(child.name, role)] = value
         check(f"{child.name}: lies within the window", inside and w > 0 and h > 0, str((x, y, w, h)))
     check("every control is listed with its role and value", seen == expected,
           str(set(seen.items()) ^ set(expected.items())))
@@ -190,7 +195,7 @@ def main(pid, xwindow):
     check("pressing it through Action copies the colour",
           wait_for(lambda: run("xclip", "-o", "-selection", "clipboard") == "#80FFFF"))
 
-    by_name(window, "Erweitern").queryAction().doAction(0)
+    by_name(window, "Erweitern (Alt+E)").queryAction().doAction(0)
     check("expanding shows the edits", wait_for(lambda: "showing" in states(html)))
     check("and announces it", wait_for(lambda: any(t.endswith("showing") and n == "HTML" for t, n, _ in events)))
     check_text(html)
@@ -205,7 +210,7 @@ def main(pid, xwindow):
         check(f"Tab moves the focus, which is announced ({name})", arrived)
     check("the focus moves through different controls", len(set(focused)) == 3, str(focused))
 
-    pipette = by_name(window, "Pipette")
+    pipette = by_name(window, "Pipette (Alt+P)")
     px, py, pw, ph = pipette.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     palette = by_name(window, "Palette")
     qx, qy, qw, qh = palette.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -128,9 +128,12 @@ std::vector<Control> readTree(IAccessible* window) {
     return controls;
 }
 
+// Labels aside: the label "HTML" names the text "HTML".
 const Control* named(const std::vector<Control>& controls, const std::string& prefix) {
-    for (const Control& c : controls)
-        if (c.name == prefix || c.name.rfind(prefix + " (", 0) == 0) return &c;
+    for (const Control& c : controls) {
+        const bool matches = c.name == prefix || c.name.rfind(prefix + " (", 0) == 0;
+        if (matches && c.role != ROLE_SYSTEM_STATICTEXT) return &c;
+    }
     return nullptr;
 }
 
@@ -149,40 +152,47 @@ void readWindow(HWND hwnd) {
     if (!window) return;
 
     const std::vector<Control> controls = readTree(window);
-    const std::map<std::string, std::pair<LONG, std::string>> expected = {
-        {"Erweitern", {ROLE_SYSTEM_PUSHBUTTON, ""}},
-        {"Pipette", {ROLE_SYSTEM_GRAPHIC, ""}},
-        {"Immer im Vordergrund (Alt+V)", {ROLE_SYSTEM_PUSHBUTTON, ""}},
-        {"Farben tauschen", {ROLE_SYSTEM_PUSHBUTTON, ""}},
-        {"Aktuelle Farbe", {ROLE_SYSTEM_PUSHBUTTON, "#FFFFFF"}},
-        {"Zweite Farbe", {ROLE_SYSTEM_PANE, "#000000"}},
-        {"Rot", {ROLE_SYSTEM_SLIDER, "255"}},
-        {"Grün", {ROLE_SYSTEM_SLIDER, "255"}},
-        {"Blau", {ROLE_SYSTEM_SLIDER, "255"}},
-        {"Lupe", {ROLE_SYSTEM_GRAPHIC, ""}},
-        {"Palette", {ROLE_SYSTEM_GRAPHIC, ""}},
-        {"HTML kopieren (Alt+H): #FFFFFF", {ROLE_SYSTEM_PUSHBUTTON, ""}},
-        {"HEX kopieren (Alt+X): FFFFFF", {ROLE_SYSTEM_PUSHBUTTON, ""}},
-        {"HTML", {ROLE_SYSTEM_TEXT, "#FFFFFF"}},
-        {"HEX", {ROLE_SYSTEM_TEXT, "FFFFFF"}},
-        {"RGB Rot", {ROLE_SYSTEM_TEXT, "255"}},
-        {"RGB Grün", {ROLE_SYSTEM_TEXT, "255"}},
-        {"RGB Blau", {ROLE_SYSTEM_TEXT, "255"}},
-        {"Gespeicherte Farbe 1", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
-        {"Gespeicherte Farbe 2", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
-        {"Gespeicherte Farbe 3", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
-        {"Gespeicherte Farbe 4", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
-        {"Gespeicherte Farbe 5", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
-        {"Gespeicherte Farbe 6", {ROLE_SYSTEM_PUSHBUTTON, "#000000"}},
+    const std::map<std::pair<std::string, LONG>, std::string> expected = {
+        {{"Erweitern (Alt+E)", ROLE_SYSTEM_PUSHBUTTON}, ""},
+        {{"Pipette (Alt+P)", ROLE_SYSTEM_GRAPHIC}, ""},
+        {{"Immer im Vordergrund (Alt+V)", ROLE_SYSTEM_PUSHBUTTON}, ""},
+        {{"Farben tauschen (Alt+T)", ROLE_SYSTEM_PUSHBUTTON}, ""},
+        {{"Aktuelle Farbe (Alt+F): #FFFFFF", ROLE_SYSTEM_PUSHBUTTON}, "#FFFFFF"},
+        {{"Zweite Farbe: #000000", ROLE_SYSTEM_PANE}, "#000000"},
+        {{"Rot", ROLE_SYSTEM_SLIDER}, "255"},
+        {{"Grün", ROLE_SYSTEM_SLIDER}, "255"},
+        {{"Blau", ROLE_SYSTEM_SLIDER}, "255"},
+        {{"Lupe", ROLE_SYSTEM_GRAPHIC}, ""},
+        {{"Palette", ROLE_SYSTEM_GRAPHIC}, ""},
+        {{"HTML kopieren (Alt+H): #FFFFFF", ROLE_SYSTEM_PUSHBUTTON}, ""},
+        {{"HEX kopieren (Alt+X): FFFFFF", ROLE_SYSTEM_PUSHBUTTON}, ""},
+        {{"HTML", ROLE_SYSTEM_TEXT}, "#FFFFFF"},
+        {{"HEX", ROLE_SYSTEM_TEXT}, "FFFFFF"},
+        {{"RGB Rot", ROLE_SYSTEM_TEXT}, "255"},
+        {{"RGB Grün", ROLE_SYSTEM_TEXT}, "255"},
+        {{"RGB Blau", ROLE_SYSTEM_TEXT}, "255"},
+        {{"Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"Gespeicherte Farbe 2 (Alt+2, zurückholen Umschalt+Alt+2): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"Gespeicherte Farbe 3 (Alt+3, zurückholen Umschalt+Alt+3): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"Gespeicherte Farbe 4 (Alt+4, zurückholen Umschalt+Alt+4): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"Gespeicherte Farbe 5 (Alt+5, zurückholen Umschalt+Alt+5): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"Gespeicherte Farbe 6 (Alt+6, zurückholen Umschalt+Alt+6): #000000", ROLE_SYSTEM_PUSHBUTTON}, "#000000"},
+        {{"R", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"G", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"B", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"Vorschau", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"RGB", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"HTML", ROLE_SYSTEM_STATICTEXT}, ""},
+        {{"HEX", ROLE_SYSTEM_STATICTEXT}, ""},
     };
-    std::map<std::string, std::pair<LONG, std::string>> seen;
+    std::map<std::pair<std::string, LONG>, std::string> seen;
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
     const RECT expanded{origin.x, origin.y, origin.x + 344, origin.y + 247};
     bool inside = true;
     std::string outside;
     for (const Control& c : controls) {
-        seen[c.name] = {c.role, c.value};
+        seen[{c.name, c.role}] = c.value;
         RECT both{};
         if (!IntersectRect(&both, &c.place, &expanded) || !EqualRect(&both, &c.place)) {
             inside = false;
