@@ -1,6 +1,8 @@
 // The class library's own modal forms, for platforms without standard ones:
 // the colour chooser (basic and custom colour cells, R/G/B sliders, a preview)
 // and the message box (stop icon, text, OK). Both run through TForm::ShowModal.
+// Every control is reached by keyboard: the buttons are Tab stops, pressed by
+// Space, and each grid of cells is one stop whose arrow keys move and choose.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -54,6 +56,7 @@ TLabel* makeLabel(TForm& form, const std::string& caption, Point at) {
 TSpeedButton* makeButton(TForm& form, const std::string& caption, Rect bounds, std::function<void()> onClick) {
     auto* button = form.Make<TSpeedButton>(&form);
     button->Flat = false;
+    button->TabStop = true;
     button->SetCaption(caption);
     button->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
     button->OnClick = [onClick = std::move(onClick)](TObject*) { onClick(); };
@@ -74,6 +77,9 @@ constexpr std::array<const char*, 3> kValueNames = {"Rotwert", "Grünwert", "Bla
 constexpr const char* kBasicName = "Grundfarbe";
 constexpr const char* kCustomName = "Benutzerdefinierte Farbe";
 constexpr const char* kPreviewName = "Vorschau";
+// Return and Escape act wherever the focus is; the names say so.
+constexpr const char* kOkName = "OK (Eingabetaste)";
+constexpr const char* kCancelName = "Abbrechen (Escape)";
 
 std::string numbered(const char* name, std::size_t index) {
     std::string text = name;
@@ -132,6 +138,61 @@ Rect cellBounds(int top, int index) {
     return {kMargin + index % kColumns * kCellPitchX, top + index / kColumns * kCellPitchY, kCellWidth, kCellHeight};
 }
 
+// Where an arrow key goes in a grid of kColumns: one cell on, the edges stop it.
+std::optional<std::size_t> neighbour(std::size_t at, std::size_t count, platform::Key key) {
+    const std::size_t column = at % kColumns;
+    switch (key) {
+        case platform::Key::Left: return column > 0 ? std::optional(at - 1) : std::nullopt;
+        case platform::Key::Right: return column + 1 < kColumns && at + 1 < count ? std::optional(at + 1) : std::nullopt;
+        case platform::Key::Up: return at >= kColumns ? std::optional(at - kColumns) : std::nullopt;
+        case platform::Key::Down: return at + kColumns < count ? std::optional(at + kColumns) : std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+// A colour cell: clicked or pressed by Space it chooses its colour; as part of
+// a grid it hands the arrow keys to the grid. Focused, it shows a frame inside.
+class TColourCell : public TPanel {
+public:
+    using TPanel::TPanel;
+    std::function<void(platform::Key)> OnArrow;
+
+    void KeyDown(platform::Key key, TShiftState, char) override {
+        if (key == platform::Key::Space) Click();
+        else if (OnArrow) OnArrow(key);
+    }
+    void Paint(TCanvas& canvas) override {
+        TPanel::Paint(canvas);
+        if (!Focused()) return;
+        canvas.FrameRect({2, 2, Width() - 4, Height() - 4}, colour::clWindowText);
+        canvas.FrameRect({3, 3, Width() - 6, Height() - 6}, syscolor::clWindow);
+    }
+};
+
+// One Tab stop for all its cells: the one the arrow keys last went to.
+template <std::size_t N>
+class TCellGrid {
+public:
+    std::array<TColourCell*, N> cells{};
+
+    void wire() {
+        for (std::size_t i = 0; i < N; ++i) cells[i]->OnArrow = [this, i](platform::Key key) { move(i, key); };
+        makeStop(0);
+    }
+
+private:
+    void move(std::size_t from, platform::Key key) {
+        const std::optional<std::size_t> to = neighbour(from, N, key);
+        if (!to) return;
+        makeStop(*to);
+        cells[*to]->Form()->SetActiveControl(cells[*to]);
+        cells[*to]->Click();
+    }
+    void makeStop(std::size_t index) {
+        for (std::size_t i = 0; i < N; ++i) cells[i]->TabStop = i == index;
+    }
+};
+
 class TColourChooser : public TForm {
 public:
     TColourChooser(TColor initial, const std::array<std::uint32_t, 16>& custom)
@@ -143,6 +204,7 @@ public:
         buildSliders();
         buildButtons();
         select(initial);
+        SetActiveControl(sliders_[0]);
     }
 
     TColor Chosen() const { return chosen_; }
@@ -158,8 +220,8 @@ protected:
     }
 
 private:
-    TPanel* makeCell(Rect bounds, TColor cellColour, std::string spokenName, std::function<void()> onClick) {
-        auto* cell = Make<TPanel>(this);
+    TColourCell* makeCell(Rect bounds, TColor cellColour, std::string spokenName, std::function<void()> onClick) {
+        auto* cell = Make<TColourCell>(this);
         cell->Access = {.Role = platform::Role::PushButton, .Name = std::move(spokenName)};
         cell->BevelOuter = TBevelCut::bvLowered;
         cell->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
@@ -175,16 +237,18 @@ private:
         makeLabel(*this, kBasicCaption, {kMargin, kMargin});
         for (std::size_t i = 0; i < kBasicColoursRgb.size(); ++i) {
             const TColor basic = colour::fromPixel(kBasicColoursRgb[i]);
-            basicCells_[i] = makeCell(cellBounds(kBasicTop, static_cast<int>(i)), basic, numbered(kBasicName, i),
-                                      [this, basic] { select(basic); });
+            basic_.cells[i] = makeCell(cellBounds(kBasicTop, static_cast<int>(i)), basic, numbered(kBasicName, i),
+                                       [this, basic] { select(basic); });
         }
+        basic_.wire();
         makeLabel(*this, kCustomCaption, {kMargin, kCustomCaptionTop});
         for (std::size_t i = 0; i < custom_.size(); ++i) {
-            customCells_[i] = makeCell(cellBounds(kCustomTop, static_cast<int>(i)), customColour(custom_[i]),
-                                       numbered(kCustomName, i), [this, i] {
+            customGrid_.cells[i] = makeCell(cellBounds(kCustomTop, static_cast<int>(i)), customColour(custom_[i]),
+                                            numbered(kCustomName, i), [this, i] {
                 if (isSet(custom_[i])) select(customColour(custom_[i]));
             });
         }
+        customGrid_.wire();
     }
 
     // Sliders first, so the Tab key runs through them before the value boxes.
@@ -197,8 +261,11 @@ private:
         const int sliderOffset = (kValueHeight - kSliderHeight) / 2;
         for (std::size_t i = 0; i < sliders_.size(); ++i) {
             const int rowTop = kSlidersTop + static_cast<int>(i) * kSliderRowPitch;
-            makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(scale(), TFont{})) / 2});
+            TLabel* caption =
+                makeLabel(*this, kChannelCaptions[i], {kMargin, rowTop + (kValueHeight - lineHeight(scale(), TFont{})) / 2});
+            caption->Access.LabelFor = {kChannelNames[i]};
             sliders_[i] = Make<TScrollBar>(this);
+            sliders_[i]->Name = kChannelNames[i];
             sliders_[i]->Access.Name = kChannelNames[i];
             sliders_[i]->SetBounds(sliderLeft, rowTop + sliderOffset, sliderWidth, kSliderHeight);
             sliders_[i]->OnChange = [this](TObject*) { takeSliders(); };
@@ -219,9 +286,9 @@ private:
         const int cancelLeft = kChooserWidth - kMargin - kButtonWidth;
         const int okLeft = cancelLeft - kButtonGap - kButtonWidth;
         makeButton(*this, kOkCaption, {okLeft, kConfirmTop, kButtonWidth, kButtonHeight},
-                   [this] { ModalResult = TModalResult::mrOk; });
+                   [this] { ModalResult = TModalResult::mrOk; })->Access.Name = kOkName;
         makeButton(*this, kCancelCaption, {cancelLeft, kConfirmTop, kButtonWidth, kButtonHeight},
-                   [this] { ModalResult = TModalResult::mrCancel; });
+                   [this] { ModalResult = TModalResult::mrCancel; })->Access.Name = kCancelName;
     }
 
     void select(TColor chosen) {
@@ -245,7 +312,7 @@ private:
 
     void addToCustom() {
         custom_[nextCustom_] = static_cast<std::uint32_t>(chosen_);
-        customCells_[nextCustom_]->SetColor(chosen_);
+        customGrid_.cells[nextCustom_]->SetColor(chosen_);
         nextCustom_ = (nextCustom_ + 1) % custom_.size();
         markCellOf(chosen_);
     }
@@ -253,10 +320,10 @@ private:
     // Frames the first basic cell, else the first set custom cell, of that colour.
     void markCellOf(TColor chosen) {
         const TPanel* cell = nullptr;
-        for (std::size_t i = 0; i < basicCells_.size() && !cell; ++i)
-            if (basicCells_[i]->Color() == chosen) cell = basicCells_[i];
-        for (std::size_t i = 0; i < customCells_.size() && !cell; ++i)
-            if (isSet(custom_[i]) && customColour(custom_[i]) == chosen) cell = customCells_[i];
+        for (std::size_t i = 0; i < basic_.cells.size() && !cell; ++i)
+            if (basic_.cells[i]->Color() == chosen) cell = basic_.cells[i];
+        for (std::size_t i = 0; i < customGrid_.cells.size() && !cell; ++i)
+            if (isSet(custom_[i]) && customColour(custom_[i]) == chosen) cell = customGrid_.cells[i];
         marker_->SetVisible(cell != nullptr);
         if (!cell) return;
         const Rect r = cell->BoundsRect();
@@ -267,8 +334,8 @@ private:
     TColor chosen_ = colour::clBlack;
     std::array<std::uint32_t, 16> custom_;
     std::size_t nextCustom_ = 0;
-    std::array<TPanel*, kBasicColoursRgb.size()> basicCells_{};
-    std::array<TPanel*, 16> customCells_{};
+    TCellGrid<kBasicColoursRgb.size()> basic_;
+    TCellGrid<16> customGrid_;
     std::array<TScrollBar*, 3> sliders_{};
     std::array<TEdit*, 3> values_{};
     TPanel* preview_ = nullptr;
