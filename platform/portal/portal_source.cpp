@@ -4,8 +4,8 @@
 // of the whole desktop; its answer is awaited on the program's own poll loop
 // through the bus connection's descriptor (no thread, no nested loop), the PNG
 // it names is read once and deleted, and reads sample it until the next
-// sampling. A request unanswered after 3 s is asked once more; after 8 s the
-// portal does not answer. Where the portal asks the user first (the
+// sampling. A request unanswered after 3 s is asked once more; 8 s after the
+// press (the first one's startup check included) the portal does not answer. Where the portal asks the user first (the
 // permission store holds no answer, and the desktop's backend asks: its
 // Screenshot is of version 2 or later), reads say so at once, so that the
 // press ends instead of waiting on a dialog that has taken the pointer. A
@@ -202,7 +202,7 @@ void removeLostPictures(const std::string& folder, const std::string& stem, cons
 
 class PortalSource final : public ScreenSource {
 public:
-    explicit PortalSource(Bus bus) : bus_(std::move(bus)) {}
+    explicit PortalSource(Bus bus) : bus_(std::move(bus)), openedUs_(monotonicNowUs()) {}
 
     // The startup check: the portal answers for Screenshot, and who it is.
     bool connect(std::string& whyNot);
@@ -259,6 +259,7 @@ private:
     std::string owner_;           // the portal's unique name; empty while nothing owns it
     ScreenshotState state_;
     ScreenshotState::Ticket ticket_ = 0;
+    std::uint64_t openedUs_ = 0;   // until the first sampling, which the startup check held up
     std::uint64_t startedUs_ = 0;
     unsigned tokens_ = 0;
     Slot start_;                  // StartServiceByName, when nothing owned the portal's name
@@ -365,7 +366,8 @@ void PortalSource::begin(Rect root) {
     start_.reset();
     waitingForPortal_ = false;
     ticket_ = state_.begin(root);
-    startedUs_ = monotonicNowUs();
+    // The first sampling's wait began before the startup check it waited on.
+    startedUs_ = openedUs_ ? std::exchange(openedUs_, 0) : monotonicNowUs();
     if (!bus_) {
         fail("the session bus connection is lost");
         return;

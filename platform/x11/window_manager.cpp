@@ -10,9 +10,10 @@
 // the map (fluxbox), some have no EWMH at all (twm), so the answer is awaited
 // only briefly; once the real frame is known (_NET_FRAME_EXTENTS, or the
 // reparenting frame's geometry where the window manager sets no extents) the
-// sink hears of it and places the window again. Without _NET_WM_STATE_ABOVE
-// support nothing keeps a window above later ones: it raises itself when it
-// becomes obscured, unless all that covers it is ours, override-redirect
+// sink hears of it and places the window again. Weston's window manager
+// crashes on a dialog transient for a utility window: it gets none. Without
+// _NET_WM_STATE_ABOVE support nothing keeps a window above later ones: it
+// raises itself when it becomes obscured, unless all that covers it is ours, override-redirect
 // (menus, tooltips) or itself marked above (another such window: no raise war).
 // A window manager that dies leaves its _NET_SUPPORTING_WM_CHECK on the root:
 // it runs only while the window named there exists and names itself, and the
@@ -54,6 +55,21 @@ Rect outerRect(const XWindowAttributes& a) {
     return {a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
 }
 
+// A format-8 text property of that type; empty when there is none.
+std::string readUtf8(Display* display, Window xid, Atom property, Atom utf8) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, xid, property, 0, 256, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == utf8 && format == 8 && data)
+        text.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return text;
+}
+
 bool contains(const std::vector<Atom>& atoms, Atom atom) {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
@@ -90,6 +106,7 @@ const WindowManagerHints& X11Platform::windowManagerHints() {
     if (hints.present) {
         hints.check = check;
         hints.supported = readAtoms(display_, root_, atoms_._NET_SUPPORTED);
+        hints.name = readUtf8(display_, check, atoms_._NET_WM_NAME, atoms_.UTF8_STRING);
     }
     return *(windowManagerHints_ = std::move(hints));
 }
@@ -115,6 +132,10 @@ void X11Platform::followWindowManager() {
 }
 
 bool X11Platform::hasWindowManager() { return windowManagerHints().present; }
+
+// Weston's window manager (10) crashes, and Weston with it, when it maps a
+// dialog transient for a utility window: there the dialog stands alone.
+bool X11Platform::dialogsMayBeTransientForTools() { return windowManagerHints().name != "Weston WM"; }
 
 bool X11Platform::windowManagerSupports(Atom hint) {
     const WindowManagerHints& hints = windowManagerHints();

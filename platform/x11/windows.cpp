@@ -129,7 +129,8 @@ void X11Platform::writeHints(X11Window& w, const WindowSpec& spec) {
         setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_UTILITY});
     if (w.kind == WindowKind::Dialog)
         setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_DIALOG});
-    if (const X11Window* owner = find(w.owner); owner && w.kind == WindowKind::Dialog)
+    if (const X11Window* owner = find(w.owner);
+        owner && w.kind == WindowKind::Dialog && (owner->kind != WindowKind::Tool || dialogsMayBeTransientForTools()))
         XSetTransientForHint(display_, w.xid, owner->xid);
 
     writeMotifHints(w.xid, w.kind);

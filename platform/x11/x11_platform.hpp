@@ -49,6 +49,7 @@ struct WindowManagerHints {
     bool present = false;          // _NET_SUPPORTING_WM_CHECK names a live window
     Window check = None;           // that window
     std::vector<Atom> supported;   // _NET_SUPPORTED
+    std::string name;              // the check window's _NET_WM_NAME
 };
 
 // A dlopen()ed module (the Wayland session's, the screen readers'), once
@@ -186,6 +187,7 @@ private:
     bool isWindowManagerCheck(Window xid) const;
     void followWindowManager();
     bool hasWindowManager();
+    bool dialogsMayBeTransientForTools();
     bool windowManagerSupports(Atom hint);
     bool windowManagerKeepsAbove();
     void sendToRoot(Window xid, Atom type, const std::array<long, 5>& data);

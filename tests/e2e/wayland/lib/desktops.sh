@@ -43,7 +43,8 @@ wl_start_pipewire() {
     wl_spawn wireplumber wireplumber
 }
 
-# Xwayland is the user's only X server: its display and -auth file from its command line.
+# Xwayland is the user's only X server: its display and -auth file from its command line
+# (wl_use_xwayland's default way to find it).
 wl_xwayland_display() {
     local args
     args=$(pgrep -u "$WL_USER" -a Xwayland | head -n 1) || return 1
@@ -54,8 +55,15 @@ wl_xwayland_display() {
     return 0
 }
 
+# Weston starts its Xwayland at the first X client: the display is in its log.
+wl_weston_display() {
+    [[ "$(wl_log weston)" =~ xserver\ listening\ on\ display\ (:[0-9]+) ]] || return 1
+    WL_XDISPLAY=${BASH_REMATCH[1]}
+    WL_XAUTH=
+}
+
 wl_use_xwayland() {
-    xs_wait_for "$XS_START_WAIT" wl_xwayland_display || { wl_fail "Xwayland did not start"; return 1; }
+    xs_wait_for "$XS_START_WAIT" "${1:-wl_xwayland_display}" || { wl_fail "Xwayland did not start"; return 1; }
     WL_ENV+=(DISPLAY="$WL_XDISPLAY")
     [[ -n "$WL_XAUTH" ]] && WL_ENV+=(XAUTHORITY="$WL_XAUTH")
     export DISPLAY=$WL_XDISPLAY
@@ -144,3 +152,23 @@ wl_start_kde() {
     wl_use_xwayland || return 1
     wl_spawn background swaybg -i "$1" -m center
 }
+
+# Weston on its X11 backend, in an Xvfb of the user's (its headless backend has
+# no input devices, and the first XTEST event ends its Xwayland).
+wl_start_weston() {
+    wl_skip_without weston Xwayland Xvfb
+    WL_DESKTOP=Weston
+    WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=Weston}")
+    wl_spawn xvfb sh -c 'exec Xvfb -displayfd 3 -screen 0 "$0" -noreset -nolisten tcp 3>"$1"' \
+        "${WL_OUTPUT_MODE}x24" "$WL_RUN/xvfb.display" || return 1
+    xs_wait_for "$XS_START_WAIT" test -s "$WL_RUN/xvfb.display" || { wl_fail "Xvfb did not start"; return 1; }
+    local outer=:$(<"$WL_RUN/xvfb.display")
+    local size=${WL_OUTPUT_MODE/x/ }
+    WL_ENV+=(WAYLAND_DISPLAY=wayland-0)
+    wl_spawn weston env DISPLAY="$outer" weston --backend=x11-backend.so --xwayland --socket=wayland-0 \
+        --width="${size% *}" --height="${size#* }" || return 1
+    xs_wait_for "$XS_START_WAIT" test -S "$WL_RUN/wayland-0" || { wl_fail "weston did not start"; return 1; }
+    wl_use_xwayland wl_weston_display
+}
+
+wl_running() { [[ -n "${WL_PID[$1]:-}" ]] && kill -0 "${WL_PID[$1]}" 2>/dev/null; }
