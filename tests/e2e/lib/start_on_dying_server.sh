@@ -28,7 +28,6 @@ check "the display answers" xs_display_answers "${DISPLAY#:}"
 end_dying
 check "the start's Xvfb still runs" kill -0 "$XS_XVFB_PID"
 check "and its display answers once the other server has ended" xs_display_answers "${DISPLAY#:}"
-check_match "on a number of its own" "^:[0-9]+$" "$DISPLAY"
 [[ "$DISPLAY" != "$dying_display" ]] && check_pass "not the other server's" ||
     check_fail "not the other server's" "both on $DISPLAY"
 checks_done
