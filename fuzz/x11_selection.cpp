@@ -12,7 +12,10 @@
 //   serve the request and None when it refuses; one from a window that the
 //   input destroyed after sending it may have one, as the owner may have
 //   answered before the server saw the destroy; a request that names no live
-//   window gets nothing, and none gets two;
+//   window gets nothing, and none gets two; a request sent while the platform
+//   owned the clipboard may be refused when a forged SelectionClear came
+//   before it and the peer takes the clipboard after it, as the platform then
+//   asks the server for the owner, which may already be the peer;
 // - every property the answers wrote holds exactly the data served;
 // - the X errors caused by the platform's requests are the requestor's fault
 //   only: BadWindow for a requestor that is gone or never was, BadAtom for a
@@ -206,6 +209,9 @@ void forgeSelectionClear(Window selectionOwner) {
 // Whether the owner may, must or must not answer a request.
 enum class Answer { must, mustNot, may };
 
+// Whether the platform owned the clipboard when it handled a request, as far as it could know.
+enum class Owned { yes, unsure, no };
+
 // One fuzz input: take the clipboard, send the input's events, check the answers.
 class Round {
 public:
@@ -231,6 +237,13 @@ public:
     }
 
 private:
+    struct Sent {
+        Request request;
+        bool owned;              // whether the platform owned the clipboard then
+        bool afterForgedClear;   // whether a forged SelectionClear came before it
+        bool toPeerWindow;       // whether the requestor was a window of the peer's then
+    };
+
     void takeClipboard() {
         if (in_.ConsumeIntegralInRange(0, 7) != 0) {
             text_ = in_.ConsumeRandomLengthString(64);
@@ -254,7 +267,10 @@ private:
                 XSetSelectionOwner(g.peer, g.atoms.CLIPBOARD, g.control, CurrentTime);
                 owned_ = false;
                 break;
-            case 3: forgeSelectionClear(selectionOwner_); break;
+            case 3:
+                forgeSelectionClear(selectionOwner_);
+                clearForged_ = true;
+                break;
             default: send(chooseRequest()); break;
         }
     }
@@ -319,7 +335,7 @@ private:
 
     void send(const Request& r) {
         sendRequest(r, selectionOwner_);
-        sent_.push_back({r, owned_, isPeerWindow(r.requestor)});
+        sent_.push_back({r, owned_, clearForged_, isPeerWindow(r.requestor)});
     }
 
     std::vector<XSelectionEvent> collectReplies() {
@@ -361,7 +377,7 @@ private:
         for (const Sent& s : sent_) {
             if (!s.toPeerWindow) continue;
             if (next < replies.size() && echoes(replies[next], s.request)) {
-                checkReply(s.request, s.owned, replies[next++]);
+                checkReply(s.request, ownedWhenHandled(s), replies[next++]);
             } else if (isPeerWindow(s.request.requestor)) {
                 fail("a request from a live window has no reply that echoes it: " + describe(s.request, text_));
             }
@@ -370,13 +386,20 @@ private:
             fail(std::to_string(replies.size() - next) + " replies that answer no request of a peer window");
     }
 
+    // A forged SelectionClear makes the platform ask the server for the owner,
+    // which may already be the peer that takes the clipboard later in the round.
+    Owned ownedWhenHandled(const Sent& s) const {
+        if (!s.owned) return Owned::no;
+        return s.afterForgedClear && !owned_ ? Owned::unsure : Owned::yes;
+    }
+
     Time probedSince(const XSelectionEvent& probe) {
         const std::optional<PropertyValue> v = readProperty(g.control, g.atoms.PROBE);
         if (probe.property != g.atoms.PROBE || !v || v->items.size() != 1) fail("the TIMESTAMP probe was refused");
         return v->items[0];
     }
 
-    void checkReply(const Request& r, bool owned, const XSelectionEvent& reply) {
+    void checkReply(const Request& r, Owned owned, const XSelectionEvent& reply) {
         if (r.target == g.atoms.MULTIPLE) {
             checkMultiple(r, owned, reply);
             return;
@@ -395,9 +418,9 @@ private:
     // MULTIPLE is answered exactly when its property holds a well-formed pair
     // list; then each pair's target is served into its property, and the list
     // written back with None for every pair that could not be.
-    void checkMultiple(const Request& r, bool owned, const XSelectionEvent& reply) {
-        std::optional<PropertyValue> pairs = pairsOf(r, owned);
-        if (!pairs) {
+    void checkMultiple(const Request& r, Owned owned, const XSelectionEvent& reply) {
+        std::optional<PropertyValue> pairs = pairsOf(r, owned != Owned::no);
+        if (!pairs || (reply.property == None && owned == Owned::unsure)) {
             if (reply.property != None) fail("a MULTIPLE request was answered that must be refused: " + describe(r, text_));
             return;
         }
@@ -433,14 +456,14 @@ private:
         return data.items.size() + 64 <= static_cast<std::size_t>(XMaxRequestSize(g.peer)) * 4;
     }
 
-    Answer answerTo(const Request& r, bool owned) const {
+    Answer answerTo(const Request& r, Owned owned) const {
         const Atoms& a = g.atoms;
         const bool timely = r.time == CurrentTime || r.time >= since_;
         const std::optional<PropertyValue> data = served(r.target);
-        if (!owned || r.selection != a.CLIPBOARD || r.owner != selectionOwner_ || !timely || !data)
+        if (owned == Owned::no || r.selection != a.CLIPBOARD || r.owner != selectionOwner_ || !timely || !data)
             return Answer::mustNot;
         // Data that needs more than one request may be refused instead of sent incrementally.
-        return fitsOneRequest(*data) ? Answer::must : Answer::may;
+        return fitsOneRequest(*data) && owned == Owned::yes ? Answer::must : Answer::may;
     }
 
     std::optional<PropertyValue> served(Atom target) const {
@@ -469,14 +492,10 @@ private:
     std::string text_;
     Window selectionOwner_ = None;
     bool owned_ = true;   // the platform owns the clipboard as far as the server knows
+    bool clearForged_ = false;
     Time peerNow_ = CurrentTime;
     Time since_ = CurrentTime;
     std::vector<Window> windows_ = std::vector<Window>(kWindows);
-    struct Sent {
-        Request request;
-        bool owned;          // whether the platform owned the clipboard then
-        bool toPeerWindow;   // whether the requestor was a window of the peer's then
-    };
     std::vector<Sent> sent_;
     std::map<std::pair<Window, Atom>, PropertyValue> expected_;
 };
