@@ -97,6 +97,7 @@ enum class WindowKind {
     Tool,     // small caption with a close button only, fixed size
     Popup,    // borderless
     Dialog,   // modal box, transient for its owner
+    Tooltip,  // borderless, above everything, never active, the pointer passes through it
 };
 
 struct WindowSpec {
@@ -295,12 +296,19 @@ public:
     virtual Rect virtualDesktop() = 0;
     virtual Rect primaryMonitor() = 0;
     virtual Rect monitorOf(WindowId window) = 0;
+    // The part of the window's monitor that windows may use: the monitor less
+    // the panels and docks the desktop keeps free; the monitor itself where
+    // nothing says so.
+    virtual Rect workArea(WindowId window) = 0;
 
     // System colours as 0x00BBGGRR; nullopt when the index names none.
     virtual std::optional<std::uint32_t> systemColor(int index) = 0;
 
     // Clipboard: 8-bit text. False when the clipboard cannot be opened.
     virtual bool setClipboardText(WindowId owner, const std::string& text) = 0;
+    // The clipboard's text, whoever put it there; empty when it holds none (or
+    // its owner does not answer in time); nullopt when it cannot be opened.
+    virtual std::optional<std::string> readClipboardText(WindowId owner) = 0;
 
     // Text, rasterised by the backend into a form's surface, clipped to clip.
     virtual TextMetrics measureText(const FontSpec& font, const std::string& text) = 0;

@@ -39,6 +39,7 @@ struct ControlSpec {
     int position = 0;
     const char* picture = nullptr;   // embedded resource name
     vcl::TAccessibility access = {};  // what a screen reader is told beyond the kind
+    bool hint = false;   // a tooltip tells what nothing written on the control says
 };
 
 struct WindowSpec {

@@ -84,6 +84,7 @@ void BuildLayout(vcl::TForm& form) {
         control->SetVisible(spec.visible);
         control->Tag = spec.tag;
         control->Access = spec.access;
+        control->ShowHint = spec.hint;
         if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustBounds();
     }
 }

@@ -65,6 +65,8 @@ public:
     void ColorBack(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);
+    void FormShortCut(char Key, TShiftState Shift, bool& Handled);
+    void PasteColor();
 
     // Window behaviour.
     void FormCreate(TObject* Sender);

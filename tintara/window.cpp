@@ -90,6 +90,7 @@ TDLG_TINTARA::TDLG_TINTARA() : TForm(TBorderStyle::bsToolWindow, kWindow.clientW
     Timer1->SetOnTimer([this](TObject* sender) { Timer1Timer(sender); });
     wireEvents();
     OnKeyDown = [this](TObject* sender, vcl::Key& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
+    OnShortCut = [this](char key, TShiftState shift, bool& handled) { FormShortCut(key, shift, handled); };
     FormCreate(this);
 }
 

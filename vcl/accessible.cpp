@@ -68,16 +68,9 @@ std::string accessKeyText(const TAccessibility& a) {
 }
 
 std::string nameOf(const TControl& c) {
-    const TAccessibility& a = c.Access;
-    std::string name = a.Name;
-    const std::string caption = captionOf(c);
-    for (const auto& [shown, spoken] : a.NameByCaption)
-        if (shown == caption) name = spoken;
-    if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
-    if (a.AccessKey) name += " (" + accessKeyText(a) + ')';
-    if (!a.NameCompletedBy.empty())
-        if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(a.NameCompletedBy));
-    if (isColourPanel(c)) name += ": " + colourText(c.Color());
+    std::string name = ShortName(c);
+    if (const std::string& completion = c.Access.NameCompletedBy; !completion.empty())
+        if (const TForm* form = c.Form()) name += ": " + textOf(form->FindComponent(completion));
     return name;
 }
 
@@ -198,6 +191,18 @@ std::vector<platform::AccessibleRelation> relationsOf(const TControl& c) {
 }
 
 }   // namespace
+
+std::string ShortName(const TControl& c) {
+    const TAccessibility& a = c.Access;
+    std::string name = a.Name;
+    const std::string caption = captionOf(c);
+    for (const auto& [shown, spoken] : a.NameByCaption)
+        if (shown == caption) name = spoken;
+    if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
+    if (a.AccessKey) name += " (" + accessKeyText(a) + ')';
+    if (isColourPanel(c)) name += ": " + colourText(c.Color());
+    return name;
+}
 
 bool IsExposed(const TControl& control) { return control.Access.Role || roleOfKind(control); }
 

@@ -24,6 +24,9 @@ namespace vcl {
 
 // Whether readers see the control at all.
 bool IsExposed(const TControl& control);
+// Its name with its access keys and, for a colour panel, its colour; without
+// the text that completes the name of a copy button: what its tooltip says.
+std::string ShortName(const TControl& control);
 // Its description now (the control must be exposed).
 platform::AccessibleNode Describe(const TControl& control);
 // Where it lies on the screen, in screen pixels.

@@ -6,6 +6,7 @@
 
 #include "vcl/accessible.hpp"
 #include "vcl/dialogs.hpp"
+#include "vcl/hints.hpp"
 #include "vcl/messages.hpp"
 
 namespace vcl {
@@ -43,7 +44,7 @@ std::string TitleFromExecutable(platform::Platform& os) {
     return name.substr(0, first) + os.lowerCase(name.substr(first));
 }
 
-TApplication::TApplication(platform::Platform& os) : os_(os) {
+TApplication::TApplication(platform::Platform& os) : os_(os), hints_(std::make_unique<THints>(os)) {
     Application = this;
     title_ = TitleFromExecutable(os_);
     os_.setSink(this);
@@ -53,6 +54,7 @@ TApplication::TApplication(platform::Platform& os) : os_(os) {
 TApplication::~TApplication() {
     accessibility_.reset();
     while (!forms_.empty()) forms_.pop_back();   // the main form last
+    hints_.reset();
     os_.setSink(nullptr);
     Application = nullptr;
 }
@@ -212,7 +214,10 @@ void TApplication::onCaptureLost(platform::WindowId window) {
 }
 
 void TApplication::onExpose(platform::WindowId window, platform::Rect area) {
-    if (TForm* form = formOf(window)) form->HandleExpose(area);
+    if (TForm* form = formOf(window))
+        form->HandleExpose(area);
+    else
+        hints_->HandleExpose(window, area);
 }
 
 void TApplication::onFrameChanged(platform::WindowId window) {
@@ -241,10 +246,21 @@ void TMouse::SetCursorPos(Point p) {
     offset_ = {offset_.x + p.x - now.x, offset_.y + p.y - now.y};
 }
 
-void TClipboard::SetAsText(const std::string& text) {
+namespace {
+platform::WindowId clipboardOwner() {
     const TForm* main = Application->MainForm();
-    if (!OS().setClipboardText(main ? main->windowId() : 0, text))
-        throw Exception(messages::kClipboardBusy);
+    return main ? main->windowId() : 0;
+}
+}  // namespace
+
+void TClipboard::SetAsText(const std::string& text) {
+    if (!OS().setClipboardText(clipboardOwner(), text)) throw Exception(messages::kClipboardBusy);
+}
+
+std::string TClipboard::AsText() const {
+    const std::optional<std::string> text = OS().readClipboardText(clipboardOwner());
+    if (!text) throw Exception(messages::kClipboardBusy);
+    return *text;
 }
 
 }  // namespace vcl

@@ -12,6 +12,7 @@
 
 namespace vcl {
 class TAccessibleTree;
+class THints;
 }
 
 namespace vcl {
@@ -31,6 +32,9 @@ public:
     TAccessibleTree* Accessibility() const { return accessibility_.get(); }
     // Offers the tree to the platform, once; kept only when an assistive technology listens.
     void StartAccessibility();
+    // The tooltips of every form.
+    THints& Hints() { return *hints_; }
+    const THints& Hints() const { return *hints_; }
 
     // The first form created becomes the main form.
     template <class T, class... Args>
@@ -101,6 +105,7 @@ private:
     std::vector<std::pair<TForm*, bool>> disabledByModal_;
     bool accessibilityOffered_ = false;
     std::unique_ptr<TAccessibleTree> accessibility_;
+    std::unique_ptr<THints> hints_;
 };
 
 // The one application of the process, set while a TApplication lives.
@@ -127,8 +132,10 @@ extern TMouse* Mouse;
 
 class TClipboard {
 public:
-    // Raises "Zwischenablage kann nicht geöffnet werden" when another program holds it.
+    // Both raise "Zwischenablage kann nicht geöffnet werden" when another
+    // program holds it. AsText is empty when the clipboard holds no text.
     void SetAsText(const std::string& text);
+    std::string AsText() const;
 };
 TClipboard* Clipboard();
 

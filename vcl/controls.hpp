@@ -29,6 +29,9 @@ public:
     bool MouseTransparent = false;
     // What a screen reader is told of it beyond its kind.
     TAccessibility Access;
+    // Its tooltip tells what it is (its name, colour and access key) where
+    // nothing written on it does.
+    bool ShowHint = false;
     // Names the control for screen readers; unique for the run.
     platform::NodeId AccessibleId() const { return accessibleId_; }
     // What readers are told of it may have changed: its form is compared at

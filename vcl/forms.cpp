@@ -1,14 +1,17 @@
 // Forms: the native window, the dirty-rectangle repaint, and the input rules
 // shared by every backend: left-button capture, clicks at the left release
-// inside, double clicks (500 ms, 4 px), hover, focus and the Tab cycle.
+// inside, double clicks (500 ms, 4 px), hover and tooltips, focus and the Tab
+// cycle; a window that grows or changes its scale stays in its work area.
 #include "vcl/forms.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
 #include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
+#include "vcl/hints.hpp"
 #include "vcl/system.hpp"
 
 namespace vcl {
@@ -57,7 +60,15 @@ Point localTo(const TControl* c, Point client) {
     return {client.x - o.x, client.y - o.y};
 }
 
+constexpr unsigned kButtonsHeld = platform::kLeftHeld | platform::kRightHeld | platform::kMiddleHeld;
+
 }  // namespace
+
+Point PlacedInside(Rect outer, Rect area) {
+    const int left = std::min(outer.left, area.right() - outer.width);
+    const int top = std::min(outer.top, area.bottom() - outer.height);
+    return {std::max(left, area.left), std::max(top, area.top)};
+}
 
 // The window opens at the scale of its owner (a dialog) or of where new
 // windows open, and takes the scale of the place it opened on at once.
@@ -78,6 +89,7 @@ TForm::TForm(TBorderStyle border, int clientWidth, int clientHeight)
 }
 
 TForm::~TForm() {
+    Application->Hints().Forget(*this);
     focus_ = nullptr;
     focusHistory_.clear();
     capture_ = nullptr;
@@ -125,12 +137,26 @@ Scale TForm::ScaleOfNewForm() {
 platform::Size TForm::deviceClientSize() const { return {scale_.toDevice(Width()), scale_.toDevice(Height())}; }
 
 void TForm::SetClientSize(int width, int height) {
+    const bool grows = width > Width() || height > Height();
     TControl::SetBounds(0, 0, width, height);
     const platform::Size device = deviceClientSize();
     surface_.resize(device.width, device.height);
     os().setClientSize(window_, device);
     InvalidateRect(ClientRect());
     refocusIfStranded();
+    if (grows) keepInWorkArea();
+}
+
+// Moves the window just enough that its frame lies inside the work area of its
+// monitor, if it would leave it; otherwise it keeps its top-left corner.
+void TForm::keepInWorkArea() {
+    if (!showing_) return;
+    const platform::Insets in = os().frameInsets(window_);
+    const Point client = os().clientOrigin(window_);
+    const platform::Size outer = OuterDeviceSize();
+    const Rect frame{client.x - in.left, client.y - in.top, outer.width, outer.height};
+    const Point inside = PlacedInside(frame, os().workArea(window_));
+    if (inside != Point{frame.left, frame.top}) MoveTo(inside);
 }
 
 int TForm::OuterHeight() const {
@@ -167,8 +193,10 @@ void TForm::adoptScale(Scale next) {
 }
 
 void TForm::HandleDpiChanged(int dpi, Rect suggestedOuter) {
+    const bool rescaled = Scale::fromDpi(dpi) != scale_;
     adoptScale(Scale::fromDpi(dpi));
     if (!suggestedOuter.empty() && (showing_ || placed_)) MoveTo({suggestedOuter.left, suggestedOuter.top});
+    if (rescaled) keepInWorkArea();
 }
 
 void TForm::MoveTo(Point outerTopLeft) {
@@ -209,6 +237,7 @@ void TForm::ShowWindow() {
 
 void TForm::HideWindow() {
     if (!showing_) return;
+    Application->Hints().Forget(*this);
     CancelCapture();
     os().hideWindow(window_);
     showing_ = false;
@@ -388,7 +417,10 @@ bool TForm::isDoublePress(const platform::MouseEvent& event) {
     return isDouble;
 }
 
-void TForm::EndHover() { updateHover(nullptr); }
+void TForm::EndHover() {
+    updateHover(nullptr);
+    Application->Hints().PointerOver(nullptr);
+}
 
 void TForm::updateHover(TControl* under) {
     if (under == hover_) return;
@@ -407,12 +439,13 @@ void TForm::HandleMouse(const platform::MouseEvent& deviceEvent) {
         case platform::MouseEvent::Action::Move: move(event); break;
         case platform::MouseEvent::Action::Release: release(event); break;
         case platform::MouseEvent::Action::Leave:
-            if (!capture_) updateHover(nullptr);
+            if (!capture_) EndHover();
             break;
     }
 }
 
 void TForm::press(const platform::MouseEvent& event) {
+    Application->Hints().Cancel();
     const bool doublePress = isDoublePress(event);
     TControl* target = capture_ ? capture_ : hitTest(event.client);
     if (!target) return;
@@ -433,6 +466,11 @@ void TForm::move(const platform::MouseEvent& event) {
         RestoreArrowCursor();
         updateHover(under);
     }
+    // No tips while the eyedropper samples or anything is dragged.
+    if (capture_ || (event.state & kButtonsHeld))
+        Application->Hints().Cancel();
+    else
+        Application->Hints().PointerOver(under, event.screen);
     TControl* target = capture_ ? capture_ : under;
     if (!target) return;
     const Point p = localTo(target, event.client);
@@ -475,7 +513,8 @@ bool TForm::pressAccessKey(const platform::KeyEvent& event) {
 }
 
 void TForm::HandleKey(const platform::KeyEvent& event) {
-    if (KeyPreview(event) || pressAccessKey(event)) return;
+    Application->Hints().Cancel();
+    if (KeyPreview(event) || pressAccessKey(event) || shortCut(event)) return;
     const TShiftState shift{shiftBitsOf(event.modifiers)};
     Key key = event.key;
     if (OnKeyDown) OnKeyDown(this, key, shift);
@@ -486,6 +525,14 @@ void TForm::HandleKey(const platform::KeyEvent& event) {
     }
     if (!focus_) return;
     focus_->KeyDown(key, shift, event.character);
+}
+
+bool TForm::shortCut(const platform::KeyEvent& event) {
+    if (!OnShortCut || event.key != platform::Key::Character || !(event.modifiers & platform::kCtrl)) return false;
+    bool handled = false;
+    OnShortCut(static_cast<char>(std::toupper(static_cast<unsigned char>(event.character))),
+               TShiftState{shiftBitsOf(event.modifiers)}, handled);
+    return handled;
 }
 
 void TForm::HandleFocus(bool gained) {

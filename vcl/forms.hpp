@@ -20,6 +20,13 @@ using platform::Key;
 
 // A form's key event: the handler sets Key to Key::Other to take the key.
 using TKeyEvent = std::function<void(TObject* Sender, Key& Key, TShiftState Shift)>;
+// A letter pressed with Ctrl, before anything else sees it; Key is the
+// letter in upper case. The handler sets Handled to take it.
+using TShortCutEvent = std::function<void(char Key, TShiftState Shift, bool& Handled)>;
+
+// Where outer goes to lie inside area, moved no further than that; where it
+// is larger than area, its top-left edge stays inside.
+Point PlacedInside(Rect outer, Rect area);
 
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TBorderStyle { bsToolWindow, bsNone, bsDialog };
@@ -53,6 +60,8 @@ public:
 
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
+    // A form that grows keeps its top-left corner unless it would leave the
+    // work area of its monitor, as after a change of scale.
     void SetClientSize(int width, int height);
     // The outer height, frame included, in units (the frame rounded up to
     // whole units); changing it keeps the top-left corner.
@@ -74,6 +83,7 @@ public:
     TNotifyEvent OnClose;
     // Every key the form gets, before the focused control sees it.
     TKeyEvent OnKeyDown;
+    TShortCutEvent OnShortCut;
 
     // The native window exists from construction on, hidden until shown. The
     // first show centres the form on the primary monitor unless it was placed.
@@ -136,6 +146,7 @@ protected:
 private:
     bool pressAccessKey(const platform::KeyEvent& event);
     void refocusIfStranded();
+    bool shortCut(const platform::KeyEvent& event);
     TControl* hitTest(Point client);
     void updateHover(TControl* under);
     TShiftState shiftOf(const platform::MouseEvent& event, bool doublePress) const;
@@ -146,6 +157,7 @@ private:
     platform::Platform& os() const;
     platform::Size deviceClientSize() const;
     void adoptScale(Scale next);
+    void keepInWorkArea();
     void invalidateDevice(Rect area);
     Rect surfaceRect() const { return {0, 0, surface_.width, surface_.height}; }
     int frameUnits(int devicePixels) const { return scale_.unitsCovering(devicePixels); }

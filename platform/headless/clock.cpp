@@ -11,7 +11,7 @@ std::uint32_t HeadlessPlatform::nowMs() { return static_cast<std::uint32_t>(now_
 
 TimerId HeadlessPlatform::startTimer(unsigned intervalMs, std::function<void()> tick) {
     if (refuseTimers_) {
-        ++refusedTimers_;
+        ++refusedTimers_[intervalMs];
         return 0;
     }
     const TimerId id = nextTimer_++;
@@ -50,7 +50,16 @@ void HeadlessPlatform::advance(std::uint32_t ms) {
 }
 
 void HeadlessPlatform::refuseTimers(bool refuse) { refuseTimers_ = refuse; }
-int HeadlessPlatform::refusedTimers() const { return refusedTimers_; }
+int HeadlessPlatform::refusedTimers() const {
+    int all = 0;
+    for (const auto& [interval, count] : refusedTimers_) all += count;
+    return all;
+}
+
+int HeadlessPlatform::refusedTimers(unsigned intervalMs) const {
+    const auto it = refusedTimers_.find(intervalMs);
+    return it == refusedTimers_.end() ? 0 : it->second;
+}
 std::size_t HeadlessPlatform::activeTimerCount() const { return timers_.size(); }
 
 void HeadlessPlatform::setModalDriver(std::function<bool()> driver) {

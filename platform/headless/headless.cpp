@@ -45,6 +45,7 @@ Insets HeadlessPlatform::frameInsetsOf(WindowKind kind) {
     case WindowKind::Tool: return {3, 21, 3, 3};
     case WindowKind::Dialog: return {3, 22, 3, 3};
     case WindowKind::Popup: return {};
+    case WindowKind::Tooltip: return {};
     }
     return {};
 }
@@ -226,6 +227,16 @@ Rect HeadlessPlatform::monitorOf(WindowId window) {
     return best;
 }
 
+// The monitor's own work area, where the test set one.
+Rect HeadlessPlatform::workArea(WindowId window) {
+    const Rect monitor = monitorOf(window);
+    const auto it = std::find(monitors_.begin(), monitors_.end(), monitor);
+    const auto index = static_cast<std::size_t>(it - monitors_.begin());
+    return index < workAreas_.size() && !workAreas_[index].empty() ? workAreas_[index] : monitor;
+}
+
+void HeadlessPlatform::setWorkAreas(std::vector<Rect> areas) { workAreas_ = std::move(areas); }
+
 // --- Scale ---
 
 int HeadlessPlatform::dpi(WindowId) { return dpi_; }
@@ -266,6 +277,13 @@ bool HeadlessPlatform::setClipboardText(WindowId, const std::string& text) {
     ++clipboardWrites_;
     return true;
 }
+
+std::optional<std::string> HeadlessPlatform::readClipboardText(WindowId) {
+    if (clipboardBusy_) return std::nullopt;
+    return clipboard_;
+}
+
+void HeadlessPlatform::putClipboardText(std::string text) { clipboard_ = std::move(text); }
 
 void HeadlessPlatform::setClipboardBusy(bool busy) { clipboardBusy_ = busy; }
 const std::string& HeadlessPlatform::clipboardText() const { return clipboard_; }

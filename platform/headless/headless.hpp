@@ -58,6 +58,11 @@
 //   pointer for its shape; a setCursor in the Move handler wins. While
 //   captured or grabbed the shape set last stays.
 //
+// Tooltips are popups that the pointer passes through: they take no input
+// and are never active.
+//
+// Work areas: each monitor's is the monitor itself until the test sets one.
+//
 // Scale: every window is drawn at one dpi, 96 until the test sets another;
 // the cursor's size follows it (32 pixels at 96 dpi, in proportion). The
 // pointer can be warped unless the test refuses it, as Xwayland does.
@@ -165,6 +170,10 @@ public:
     void failCursorPos(std::optional<OsError> error);
     int failedCursorReads() const;   // cursorPos calls failed so far
 
+    // The work area of each monitor, in the order of the monitors; an empty
+    // or missing one is the monitor itself.
+    void setWorkAreas(std::vector<Rect> areas);
+
     // --- Test API: scale ---
 
     // The dpi every window is drawn at from now on; each living window hears
@@ -191,6 +200,7 @@ public:
     void advance(std::uint32_t ms);
     void refuseTimers(bool refuse);   // startTimer returns 0 while set
     int refusedTimers() const;        // startTimer calls refused so far
+    int refusedTimers(unsigned intervalMs) const;   // of those, the ones asked at that interval
     std::size_t activeTimerCount() const;
     // One call of the driver per dispatch(); its result is dispatch()'s. Nested
     // modal loops call it again from inside a step. No driver: dispatch() is false.
@@ -198,8 +208,11 @@ public:
 
     // --- Test API: clipboard ---
 
-    // While busy, setClipboardText fails and leaves the text as it was.
+    // While busy, setClipboardText and readClipboardText fail and leave the
+    // text as it was.
     void setClipboardBusy(bool busy);
+    // Another program copies text.
+    void putClipboardText(std::string text);
     const std::string& clipboardText() const;
     int clipboardWrites() const;   // successful writes
     int refusedClipboardWrites() const;   // writes refused while busy
@@ -281,9 +294,11 @@ public:
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
+    Rect workArea(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;
     bool setClipboardText(WindowId owner, const std::string& text) override;
+    std::optional<std::string> readClipboardText(WindowId owner) override;
 
     TextMetrics measureText(const FontSpec& font, const std::string& text) override;
     void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
@@ -345,6 +360,7 @@ private:
 
     Rect desktop_;
     std::vector<Rect> monitors_;
+    std::vector<Rect> workAreas_;
     Surface wallpaper_;
     EventSink* sink_ = nullptr;
 
@@ -369,7 +385,7 @@ private:
     TimerId nextTimer_ = 1;
     std::uint64_t now_ = kStartMs;
     bool refuseTimers_ = false;
-    int refusedTimers_ = 0;
+    std::map<unsigned, int> refusedTimers_;   // by interval
     std::function<bool()> modalDriver_;
 
     std::string clipboard_;

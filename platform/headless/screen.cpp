@@ -171,7 +171,7 @@ WindowId HeadlessPlatform::topmostWindowAt(Point screen) const {
     for (auto it = bottomUp.rbegin(); it != bottomUp.rend(); ++it) {
         const WindowState& state = find(*it)->state;
         const Rect outer = outerRect(state);
-        if (!outer.contains(screen)) continue;
+        if (state.spec.kind == WindowKind::Tooltip || !outer.contains(screen)) continue;
         if (regionContains(state.region, {screen.x - outer.left, screen.y - outer.top})) return *it;
     }
     return 0;

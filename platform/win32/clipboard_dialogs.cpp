@@ -1,6 +1,8 @@
 // Win32 backend: the clipboard, the standard colour chooser and the message box.
 //
-// Features: CF_TEXT in the ANSI code page, the clipboard emptied first;
+// Features: CF_TEXT in the ANSI code page, the clipboard emptied first; any
+// program's text read back as CF_UNICODETEXT (which the system makes from
+// CF_TEXT where only that was put);
 // ChooseColorA in its basic form with the caller's 16 custom colours, placed
 // by a hook on the owner's monitor; MessageBoxW with the stop icon.
 //
@@ -58,6 +60,21 @@ bool Win32Platform::setClipboardText(WindowId owner, const std::string& text) {
     if (memory && !stored) GlobalFree(memory);
     CloseClipboard();
     return stored;
+}
+
+std::optional<std::string> Win32Platform::readClipboardText(WindowId owner) {
+    HWND hwnd = handleOf(owner);
+    if (!OpenClipboard(hwnd ? hwnd : appWindow_)) return std::nullopt;
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+            text = toUtf8(std::wstring(wide, std::find(wide, wide + capacity, L'\0')));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 std::optional<bool> Win32Platform::chooseColor(WindowId owner, std::uint32_t& colour,

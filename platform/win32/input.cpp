@@ -3,7 +3,7 @@
 // Features: buttons, moves (signed client coordinates: negative while
 // captured), WM_MOUSELEAVE through TrackMouseEvent, keys (WM_KEYDOWN and
 // WM_SYSKEYDOWN), focus, WM_CLOSE as a close request, capture set and release,
-// capture loss, WM_DPICHANGED, painting.
+// capture loss, WM_DPICHANGED, painting; a tooltip lets the pointer through.
 //
 // Quirks: WM_CAPTURECHANGED also follows our own ReleaseCapture and the
 // system's own captures (menu mode after Alt), which are no loss;
@@ -176,6 +176,12 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
         return 0;
     case WM_GETOBJECT:
         if (const std::optional<LRESULT> answer = onGetObject(window, wParam, lParam)) return *answer;
+        break;
+    case WM_NCHITTEST:
+        if (window.kind == WindowKind::Tooltip) return HTTRANSPARENT;   // the pointer reaches what lies below
+        break;
+    case WM_MOUSEACTIVATE:
+        if (window.kind == WindowKind::Tooltip) return MA_NOACTIVATE;
         break;
     default:
         break;

@@ -159,6 +159,17 @@ Rect Win32Platform::monitorOf(WindowId window) {
     return rectOfMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
 }
 
+// The monitor's work area: what the taskbar and other docked bars leave free.
+Rect Win32Platform::workArea(WindowId window) {
+    HWND hwnd = handleOf(window);
+    const HMONITOR monitor =
+        hwnd ? MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST) : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info)) return virtualDesktop();
+    return rectOf(info.rcWork);
+}
+
 // GetSysColor answers every index, valid or not; the brush tells which exist.
 std::optional<std::uint32_t> Win32Platform::systemColor(int index) {
     if (index < 0 || !GetSysColorBrush(index)) return std::nullopt;

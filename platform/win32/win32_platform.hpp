@@ -100,10 +100,12 @@ public:
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
+    Rect workArea(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;
 
     bool setClipboardText(WindowId owner, const std::string& text) override;
+    std::optional<std::string> readClipboardText(WindowId owner) override;
 
     TextMetrics measureText(const FontSpec& font, const std::string& text) override;
     void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,

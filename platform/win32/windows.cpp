@@ -2,7 +2,8 @@
 // region and painting.
 //
 // Features: Tool (WS_EX_TOOLWINDOW caption with a close button only, owned by
-// the application window), Popup (borderless) and Dialog (owned, captioned);
+// the application window), Popup (borderless), Dialog (owned, captioned) and
+// Tooltip (borderless, topmost, never activated, transparent to the pointer);
 // topmost on and off with SetWindowPos; the frame measured from the real
 // window, so that it is right at any DPI; icons at the sizes of the window's
 // dpi; CreatePolygonRgn(ALTERNATE) with SetWindowRgn; present() through the
@@ -36,6 +37,8 @@ Styles stylesFor(const WindowSpec& spec) {
         return {WS_POPUP, WS_EX_TOOLWINDOW | topmost};
     case WindowKind::Dialog:
         return {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | topmost};
+    case WindowKind::Tooltip:
+        return {WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE};
     }
     return {WS_POPUP, topmost};
 }
@@ -174,7 +177,8 @@ void Win32Platform::showWindow(WindowId window) {
         GetWindowRect(w->hwnd, &placed);
     } else {
         GetWindowRect(w->hwnd, &placed);
-        ShowWindow(w->hwnd, w->kind == WindowKind::Popup ? SW_SHOWNA : SW_SHOW);
+        const bool activates = w->kind != WindowKind::Popup && w->kind != WindowKind::Tooltip;
+        ShowWindow(w->hwnd, activates ? SW_SHOW : SW_SHOWNA);
     }
     SetWindowPos(w->hwnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -17,6 +17,7 @@ namespace platform::x11 {
     X(_NET_WM_WINDOW_TYPE)        \
     X(_NET_WM_WINDOW_TYPE_UTILITY) \
     X(_NET_WM_WINDOW_TYPE_DIALOG) \
+    X(_NET_WM_WINDOW_TYPE_TOOLTIP) \
     X(_NET_WM_STATE)              \
     X(_NET_WM_STATE_ABOVE)        \
     X(_NET_WM_STATE_MODAL)        \
@@ -27,6 +28,8 @@ namespace platform::x11 {
     X(_NET_ACTIVE_WINDOW)         \
     X(_NET_SUPPORTING_WM_CHECK)   \
     X(_NET_SUPPORTED)             \
+    X(_NET_WORKAREA)              \
+    X(_NET_CURRENT_DESKTOP)       \
     X(WM_STATE)                   \
     X(_MOTIF_WM_HINTS)            \
     X(CLIPBOARD)                  \
@@ -38,7 +41,8 @@ namespace platform::x11 {
     X(TIMESTAMP)                  \
     X(TEXT)                       \
     X(INTEGER)                    \
-    X(TINTARA_TIMESTAMP_PROBE)
+    X(TINTARA_TIMESTAMP_PROBE)    \
+    X(TINTARA_PASTE)
 
 // Atoms whose names are not C++ names: the field, then the atom's name.
 #define TINTARA_X11_SPELLED_ATOMS(X)                \

@@ -1,5 +1,6 @@
 // X11 backend: the clipboard, as owner of the CLIPBOARD selection, in three
-// steps: take ownership, answer requests, hand over at exit.
+// steps: take ownership, answer requests, hand over at exit; and the text of
+// another owner, asked for when the user pastes.
 //
 // Features: TARGETS, MULTIPLE (ICCCM 2.6.2), TIMESTAMP, UTF8_STRING, TEXT,
 // text/plain;charset=utf-8 and text/plain (all four answered with the UTF-8
@@ -13,7 +14,9 @@
 // property named like the target. Text that does not fit into one request is
 // refused rather than sent incrementally (the program copies seven characters).
 // A requestor that vanished makes our reply fail with an X error, which is
-// recorded and ignored. Any client can send us SelectionRequest and
+// recorded and ignored. Another owner's text is awaited for a second at most
+// (an owner that hangs must not hang us) and taken only when it comes whole:
+// an incremental (INCR) answer is longer than any colour. Any client can send us SelectionRequest and
 // SelectionClear events: a request without a requestor gets no reply, and a
 // clear only counts when the server no longer names us the owner.
 #include "platform/x11/x11_platform.hpp"
@@ -33,6 +36,9 @@ constexpr int kTimestampWaitMs = 500;
 constexpr auto kHandOverLimit = std::chrono::seconds(2);
 // A MULTIPLE request asks for a handful of forms; more than this is refused.
 constexpr long kMaxMultiplePairs = 64;
+constexpr int kPasteWaitMs = 1000;
+// What is read of another owner's text, in 32-bit units: a colour is far shorter.
+constexpr long kMaxPasteLongs = 1024;
 
 struct PropertyOf {
     Window window;
@@ -47,6 +53,18 @@ Bool isPropertyNotify(Display*, XEvent* event, XPointer arg) {
 
 Bool isSelectionNotify(Display*, XEvent* event, XPointer arg) {
     return event->type == SelectionNotify && event->xselection.selection == *reinterpret_cast<Atom*>(arg);
+}
+
+struct ConversionOf {
+    Window requestor;
+    Atom selection;
+    Atom target;
+};
+
+Bool isConversionAnswer(Display*, XEvent* event, XPointer arg) {
+    const auto* wanted = reinterpret_cast<const ConversionOf*>(arg);
+    return event->type == SelectionNotify && event->xselection.requestor == wanted->requestor &&
+           event->xselection.selection == wanted->selection && event->xselection.target == wanted->target;
 }
 
 }  // namespace
@@ -71,6 +89,41 @@ bool X11Platform::setClipboardText(WindowId, const std::string& text) {
     XSetSelectionOwner(display_, atoms_.CLIPBOARD, selectionWindow_, clipboardSince_);
     ownsClipboard_ = XGetSelectionOwner(display_, atoms_.CLIPBOARD) == selectionWindow_;
     return ownsClipboard_;
+}
+
+// Our own text as it stands; another owner's as UTF8_STRING, else as STRING.
+std::optional<std::string> X11Platform::readClipboardText(WindowId) {
+    if (ownsClipboard_) return clipboardText_;
+    if (XGetSelectionOwner(display_, atoms_.CLIPBOARD) == None) return std::string{};
+    if (std::optional<std::string> utf8 = requestClipboard(atoms_.UTF8_STRING)) return utf8;
+    if (std::optional<std::string> latin1 = requestClipboard(XA_STRING)) return latin1ToUtf8(*latin1);
+    return std::string{};
+}
+
+// The owner's text in the form target names, or nothing when it refuses, is
+// silent or answers in another form.
+std::optional<std::string> X11Platform::requestClipboard(Atom target) {
+    XDeleteProperty(display_, selectionWindow_, atoms_.TINTARA_PASTE);
+    XConvertSelection(display_, atoms_.CLIPBOARD, target, atoms_.TINTARA_PASTE, selectionWindow_, lastEventTime_);
+    ConversionOf wanted{selectionWindow_, atoms_.CLIPBOARD, target};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasteWaitMs);
+    XEvent event;
+    while (!connectionLost_ && !XCheckIfEvent(display_, &event, isConversionAnswer, reinterpret_cast<XPointer>(&wanted))) {
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        waitReadable(10);
+    }
+    if (connectionLost_ || event.xselection.property == None) return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> text;
+    if (XGetWindowProperty(display_, selectionWindow_, atoms_.TINTARA_PASTE, 0, kMaxPasteLongs, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == target && format == 8 && after == 0)
+        text = std::string(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
+    return text;
 }
 
 void X11Platform::onSelectionRequest(XEvent& e) {

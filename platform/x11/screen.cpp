@@ -1,14 +1,19 @@
 // X11 backend: the screen and the pointer.
 //
 // Features: the virtual desktop, the RandR primary monitor and the monitor of
-// a window, the pointer position, ARGB cursors from the embedded .cur
+// a window, its work area (_NET_WORKAREA of the current desktop within that
+// monitor), the pointer position, ARGB cursors from the embedded .cur
 // resources at the cursor size of the display (display_scale.cpp). The screen's pixels come from a screen source (screen_sources.cpp).
 //
 // Quirks: XQueryPointer returns False when the pointer is on another X screen.
+// _NET_WORKAREA is one rectangle a desktop over all monitors together, so the
+// monitor's part of it is taken; a window manager that died may have left it
+// behind, so it counts only while one runs.
 // During a grab the grab's cursor wins over the window's, so a cursor change
 // is applied to both.
 #include "platform/x11/x11_platform.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -131,6 +136,21 @@ Rect X11Platform::monitorOf(WindowId window) {
     }
     if (monitors) XRRFreeMonitors(monitors);
     return found;
+}
+
+// The monitor itself where no window manager says otherwise, or where what it
+// says does not meet the monitor.
+Rect X11Platform::workArea(WindowId window) {
+    const Rect monitor = monitorOf(window);
+    if (connectionLost_ || !hasWindowManager()) return monitor;
+    const std::vector<long> areas = readLongs(display_, root_, atoms_._NET_WORKAREA, XA_CARDINAL);
+    const std::vector<long> current = readLongs(display_, root_, atoms_._NET_CURRENT_DESKTOP, XA_CARDINAL);
+    const std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
+    if (desktop >= areas.size() / 4) return monitor;
+    const long* a = &areas[4 * desktop];
+    const Rect area{static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
+    const Rect inside = area.intersection(monitor);
+    return inside.empty() ? monitor : inside;
 }
 
 }  // namespace platform::x11

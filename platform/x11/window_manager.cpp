@@ -34,21 +34,9 @@ constexpr long kSourceApplication = 1;
 // A window manager that answers at all does so within a millisecond or two.
 constexpr auto kFrameExtentsWait = std::chrono::milliseconds(25);
 
-// The atoms of a format-32 ATOM property; empty when there is none.
 std::vector<Atom> readAtoms(Display* display, Window xid, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(display, xid, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == XA_ATOM && format == 32) {
-        const long* values = reinterpret_cast<const long*>(data);
-        atoms.assign(values, values + count);
-    }
-    if (data) XFree(data);
-    return atoms;
+    const std::vector<long> values = readLongs(display, xid, property, XA_ATOM);
+    return {values.begin(), values.end()};
 }
 
 Rect outerRect(const XWindowAttributes& a) {
@@ -75,6 +63,22 @@ bool contains(const std::vector<Atom>& atoms, Atom atom) {
 }
 
 }  // namespace
+
+std::vector<long> readLongs(Display* display, Window xid, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, xid, property, 0, 4096, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        actualType == type && format == 32) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
 
 // The window that _NET_SUPPORTING_WM_CHECK names on xid; None without one.
 Window X11Platform::readCheckWindow(Window xid) {
@@ -200,7 +204,7 @@ bool X11Platform::askFrameExtents(X11Window& w) {
 // read again. One that left a request unanswered is not waited for again.
 Insets X11Platform::frameInsets(WindowId window) {
     X11Window* w = find(window);
-    if (!w) return {};
+    if (!w || w->kind == WindowKind::Tooltip) return {};
     if (w->insets) return *w->insets;
     w->insets = Insets{};
     if (w->mapped) {

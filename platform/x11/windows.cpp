@@ -1,7 +1,8 @@
 // X11 backend: windows, their window-manager hints, placement and drawing.
 //
-// Features: the three window kinds (tool window, borderless popup, modal
-// dialog), show/hide, move/resize with fixed size hints, frame insets, always
+// Features: the window kinds (tool window, borderless popup, modal dialog,
+// and the tooltip: override-redirect, typed as a tooltip for compositors, with
+// an empty input shape so that the pointer reaches what lies below), show/hide, move/resize with fixed size hints, frame insets, always
 // on top, enable, activate, title and icon names, _NET_WM_ICON, XShape regions,
 // present() of a surface rectangle.
 //
@@ -34,6 +35,7 @@ namespace {
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | FocusChangeMask |
                             StructureNotifyMask | PropertyChangeMask | VisibilityChangeMask;
+constexpr long kTooltipEventMask = ExposureMask | StructureNotifyMask;
 
 // _MOTIF_WM_HINTS fields and bits.
 constexpr long kMotifFunctions = 1, kMotifDecorations = 2;
@@ -64,10 +66,14 @@ X11Window* X11Platform::find(WindowId window) {
 }
 
 // Key releases matter only to screen readers, which see every key first.
-long X11Platform::windowEventMask() const { return kEventMask | (accessibility_ ? KeyReleaseMask : 0); }
+// A tooltip takes no input: it is only drawn.
+long X11Platform::windowEventMask(WindowKind kind) const {
+    if (kind == WindowKind::Tooltip) return kTooltipEventMask;
+    return kEventMask | (accessibility_ ? KeyReleaseMask : 0);
+}
 
 void X11Platform::selectWindowEvents() {
-    for (const auto& [id, w] : windows_) XSelectInput(display_, w.xid, windowEventMask());
+    for (const auto& [id, w] : windows_) XSelectInput(display_, w.xid, windowEventMask(w.kind));
 }
 
 WindowId X11Platform::idOf(Window xid) const {
@@ -83,8 +89,11 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
     attributes.background_pixel = encodePixel(0xC0C0C0, layout_);
     attributes.border_pixel = 0;
     attributes.colormap = colormap_;
-    attributes.event_mask = windowEventMask();
+    const bool tooltip = spec.kind == WindowKind::Tooltip;
+    attributes.event_mask = windowEventMask(spec.kind);
     attributes.cursor = currentCursor_;
+    attributes.override_redirect = tooltip ? True : False;
+    attributes.save_under = tooltip ? True : False;
     X11Window w;
     w.kind = spec.kind;
     w.owner = spec.owner;
@@ -92,21 +101,47 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
     w.topmost = spec.topmost;
     w.xid = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(w.size.width),
                           static_cast<unsigned>(w.size.height), 0, depth_, InputOutput, visual_,
-                          CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
-    writeHints(w, spec);
-    askFrameExtents(w);
+                          CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWCursor | CWOverrideRedirect |
+                              CWSaveUnder,
+                          &attributes);
+    if (tooltip) {
+        writeTooltipHints(w, spec);
+    } else {
+        writeHints(w, spec);
+        askFrameExtents(w);
+    }
     const WindowId id = nextWindowId_++;
     windows_[id] = w;
     return id;
 }
 
+// What names a window as the program's: its class and its process.
+void X11Platform::writeIdentity(Window xid) {
+    std::string resName = "tintara", resClass = "Tintara";
+    XClassHint classHint{resName.data(), resClass.data()};
+    XSetClassHint(display_, xid, &classHint);
+
+    // _NET_WM_PID is only meaningful together with WM_CLIENT_MACHINE.
+    const long pid = getpid();
+    XChangeProperty(display_, xid, atoms_._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    const std::string host = hostName();
+    XChangeProperty(display_, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host.data()), static_cast<int>(host.size()));
+}
+
+// No window manager sees a tooltip: it only needs naming, and no input region.
+void X11Platform::writeTooltipHints(const X11Window& w, const WindowSpec& spec) {
+    setTextProperty(w.xid, XA_WM_NAME, atoms_._NET_WM_NAME, spec.title);
+    writeIdentity(w.xid);
+    setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_TOOLTIP});
+    XShapeCombineRectangles(display_, w.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+}
+
 // Every hint a window carries from its creation, in one place.
 void X11Platform::writeHints(X11Window& w, const WindowSpec& spec) {
     setTextProperty(w.xid, XA_WM_NAME, atoms_._NET_WM_NAME, spec.title);
-
-    std::string resName = "tintara", resClass = "Tintara";
-    XClassHint classHint{resName.data(), resClass.data()};
-    XSetClassHint(display_, w.xid, &classHint);
+    writeIdentity(w.xid);
 
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
@@ -116,14 +151,6 @@ void X11Platform::writeHints(X11Window& w, const WindowSpec& spec) {
 
     Atom protocols[] = {atoms_.WM_DELETE_WINDOW};
     XSetWMProtocols(display_, w.xid, protocols, 1);
-
-    // _NET_WM_PID is only meaningful together with WM_CLIENT_MACHINE.
-    const long pid = getpid();
-    XChangeProperty(display_, w.xid, atoms_._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    const std::string host = hostName();
-    XChangeProperty(display_, w.xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(host.data()), static_cast<int>(host.size()));
 
     if (w.kind == WindowKind::Tool)
         setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_UTILITY});
@@ -207,7 +234,7 @@ void X11Platform::destroyWindow(WindowId window) {
 void X11Platform::showWindow(WindowId window) {
     X11Window* w = find(window);
     if (!w || w->mapped) return;
-    writeInitialState(*w);
+    if (w->kind != WindowKind::Tooltip) writeInitialState(*w);
     if (w->pendingRegion) {
         applyRegion(*w, *w->pendingRegion);
         w->pendingRegion.reset();
@@ -230,7 +257,7 @@ void X11Platform::moveWindow(WindowId window, Point outerTopLeft) {
     X11Window* w = find(window);
     if (!w) return;
     const Insets insets = frameInsets(window);
-    if (!w->placedByProgram) {
+    if (!w->placedByProgram && w->kind != WindowKind::Tooltip) {
         w->placedByProgram = true;
         writeSizeHints(*w);
     }

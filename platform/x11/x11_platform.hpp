@@ -69,6 +69,10 @@ struct Timer {
     std::function<void()> tick;
 };
 
+// The values of a format-32 property of that type (Xlib's longs); empty when
+// there is none.
+std::vector<long> readLongs(Display* display, Window xid, Atom property, Atom type);
+
 class X11Platform final : public Platform {
 public:
     // Windows are made of the given visual, which must be TrueColor.
@@ -115,10 +119,12 @@ public:
     Rect virtualDesktop() override;
     Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
+    Rect workArea(WindowId window) override;
 
     std::optional<std::uint32_t> systemColor(int index) override;
 
     bool setClipboardText(WindowId owner, const std::string& text) override;
+    std::optional<std::string> readClipboardText(WindowId owner) override;
 
     TextMetrics measureText(const FontSpec& font, const std::string& text) override;
     void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
@@ -167,9 +173,11 @@ private:
 
     // Windows (windows.cpp).
     X11Window* find(WindowId window);
-    long windowEventMask() const;
+    long windowEventMask(WindowKind kind) const;
     void selectWindowEvents();
     WindowId idOf(Window xid) const;
+    void writeIdentity(Window xid);
+    void writeTooltipHints(const X11Window& w, const WindowSpec& spec);
     void writeHints(X11Window& w, const WindowSpec& spec);
     void writeSizeHints(const X11Window& w);
     void writeInitialState(const X11Window& w);
@@ -230,6 +238,7 @@ private:
     bool convertEach(Window requestor, Atom pairsProperty);
     bool convert(Atom target, Window requestor, Atom property);
     void handOverClipboard();
+    std::optional<std::string> requestClipboard(Atom target);
 
     Display* display_;
     int screen_;

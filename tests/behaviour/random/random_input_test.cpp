@@ -34,6 +34,7 @@
 #include "platform/headless/headless.hpp"
 #include "tintara/tintara.hpp"
 #include "vcl/application.hpp"
+#include "vcl/hints.hpp"
 
 // A sanitizer report ends the process at once; this lets it name the event
 // first. Weak, so that a build without sanitizers has no such function.
@@ -649,7 +650,9 @@ private:
                 fail("an error box says \"" + box.text + "\"");
         }
         expect(reported_.clipboard == os_.refusedClipboardWrites(), "a busy clipboard was not reported once");
-        expect(reported_.timers == os_.refusedTimers(), "a refused timer was not reported once");
+        // A tooltip's timer that the system refuses leaves only the tooltip out.
+        const int tipTimers = os_.refusedTimers(vcl::THints::kHintPauseMs) + os_.refusedTimers(vcl::THints::kNoteShowsMs);
+        expect(reported_.timers == os_.refusedTimers() - tipTimers, "a refused timer was not reported once");
         expect(reported_.pointer == os_.failedCursorReads(), "a failed pointer read was not reported once");
     }
 

@@ -317,6 +317,18 @@ TEST_F(AccessibilityTest, CopyingStayOnTopAndTheSlotsSayWhatHappened) {
     EXPECT_TRUE(events.has("value", window->C1)) << "the colour taken back changed before it was said";
 }
 
+TEST_F(AccessibilityTest, APasteIsToldAsAnyChangeOfColourAndTextWithoutOneIsSaid) {
+    os.putClipboardText("#2E8B57");
+    os.key(platform::Key::Character, platform::kCtrl, 'v');
+    EXPECT_TRUE(events.has("value", window->C1));
+    EXPECT_TRUE(events.has("text", window->HHEX));
+    events.events.clear();
+    os.putClipboardText("Hallo");
+    os.key(platform::Key::Character, platform::kCtrl, 'v');
+    EXPECT_EQ(events.events, (std::vector<std::string>{"announce Keine Farbe in der Zwischenablage " +
+                                                       std::to_string(window->AccessibleId())}));
+}
+
 // The reader's side has gone (its bus went away): nothing more is told, and
 // the window works on.
 TEST_F(AccessibilityTest, NothingIsToldOnceTheReadersSideHasGone) {

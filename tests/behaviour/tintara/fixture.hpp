@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/headless/headless.hpp"
 #include "tintara/tintara.hpp"
@@ -14,11 +15,11 @@ namespace tintara::testing {
 class PickerTest : public ::testing::Test {
 protected:
     // The window opens on a desktop of that dpi (96: a scale of 1).
-    explicit PickerTest(int dpi = 96) : app(os) {
-        os.setDpi(dpi);
-        window = app.CreateForm<TDLG_TINTARA>();
-        app.MainForm()->ShowWindow();
-        os.activate(window->windowId());
+    explicit PickerTest(int dpi = 96) : app(os) { open(dpi); }
+    // On a desktop of these monitors, the first one primary.
+    PickerTest(platform::Rect desktop, std::vector<platform::Rect> monitors)
+        : os(desktop, std::move(monitors)), app(os) {
+        open(96);
     }
 
     // Screen position of a point in a control's client area.
@@ -53,6 +54,14 @@ protected:
     platform::HeadlessPlatform os;
     vcl::TApplication app;
     TDLG_TINTARA* window = nullptr;
+
+private:
+    void open(int dpi) {
+        os.setDpi(dpi);
+        window = app.CreateForm<TDLG_TINTARA>();
+        app.MainForm()->ShowWindow();
+        os.activate(window->windowId());
+    }
 };
 
 }  // namespace tintara::testing
