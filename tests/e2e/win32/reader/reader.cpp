@@ -4,7 +4,9 @@
 // put_accValue and read back through the HTML text; the copy button pressed
 // through accDoDefaultAction (the clipboard read back); hit-testing; focus
 // moved through accSelect; and the WinEvents of these changes, received by an
-// out-of-context SetWinEventHook. One line per check; exit status 1 if any failed.
+// out-of-context SetWinEventHook; what an action says, as the alert child's
+// name on EVENT_SYSTEM_ALERT; the access keys and the keyboard's eyedropper
+// typed with SendInput. One line per check; exit status 1 if any failed.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr DWORD kWaitMs = 30000;   // generous, for a loaded machine running Wine
+constexpr LONG kAlertChild = 0x10000;   // the program's alert child, named by what it last said
 int failures = 0;
 
 void check(const char* name, bool passed, const std::string& detail = {}) {
@@ -83,6 +86,32 @@ bool received(DWORD event, LONG id) {
     for (const auto& [e, c] : events)
         if (e == event && c == id) return true;
     return false;
+}
+
+std::string nameOf(IAccessible* window, LONG id) {
+    BSTR text = nullptr;
+    return window->get_accName(child(id), &text) == S_OK ? utf8Of(text) : std::string();
+}
+
+// An alert was raised and its child says text.
+bool said(IAccessible* window, const std::string& text) {
+    return received(EVENT_SYSTEM_ALERT, kAlertChild) && nameOf(window, kAlertChild) == text;
+}
+
+INPUT keyInput(WORD key, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+}
+
+// The keys pressed in order and let go in reverse, as a user types a chord.
+void typeChord(std::vector<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) inputs.push_back(keyInput(key, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) inputs.push_back(keyInput(*it, true));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 std::string clipboardText() {
@@ -223,6 +252,9 @@ void readWindow(HWND hwnd) {
     const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, onEvent, process,
                                                0, WINEVENT_OUTOFCONTEXT);
     check("a WinEvent hook is set", hook != nullptr);
+    const HWINEVENTHOOK alerts =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, onEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    check("and one for alerts", alerts != nullptr);
 
     BSTR wanted = SysAllocString(L"128");
     check("the red slider takes a value", window->put_accValue(child(red->id), wanted) == S_OK);
@@ -232,9 +264,16 @@ void readWindow(HWND hwnd) {
     check("the slider's value change is raised", waitFor([&] { return received(EVENT_OBJECT_VALUECHANGE, red->id); }));
     check("the copy button's name change is raised",
           waitFor([&] { return received(EVENT_OBJECT_NAMECHANGE, copy->id); }));
+    check("and the HTML text's change", received(EVENT_OBJECT_VALUECHANGE, html->id));
 
     check("the copy button is pressed by its default action", window->accDoDefaultAction(child(copy->id)) == S_OK);
     check("which copies the colour", waitFor([] { return clipboardText() == "#80FFFF"; }), clipboardText());
+    check("and says so", waitFor([&] { return said(window, "In die Zwischenablage kopiert: #80FFFF"); }),
+          nameOf(window, kAlertChild));
+    VARIANT alertRole;
+    VariantInit(&alertRole);
+    window->get_accRole(child(kAlertChild), &alertRole);
+    check("as an alert", alertRole.vt == VT_I4 && alertRole.lVal == ROLE_SYSTEM_ALERT);
 
     const LONG gx = (green->place.left + green->place.right) / 2, gy = (green->place.top + green->place.bottom) / 2;
     VARIANT hit;
@@ -255,7 +294,35 @@ void readWindow(HWND hwnd) {
     VariantInit(&state);
     window->get_accState(child(toggle->id), &state);
     check("it is no longer pressed", !(state.lVal & STATE_SYSTEM_PRESSED));
+    check("and says so", waitFor([&] { return said(window, "Immer im Vordergrund: aus"); }), nameOf(window, kAlertChild));
 
+    const Control* expand = named(controls, "Erweitern");
+    const Control* slot = named(controls, "Gespeicherte Farbe 1");
+    if (expand && slot) {
+        SetForegroundWindow(hwnd);
+        typeChord({VK_MENU, 'E'});
+        check("Alt+E expands the window, as its name said",
+              waitFor([&] { return nameOf(window, expand->id) == "Verkleinern (Alt+E)"; }), nameOf(window, expand->id));
+        check("and the name change is raised", waitFor([&] { return received(EVENT_OBJECT_NAMECHANGE, expand->id); }));
+        typeChord({VK_MENU, '1'});
+        check("Alt+1 stores the colour in the first slot and says so",
+              waitFor([&] { return said(window, "Gespeicherte Farbe 1 gespeichert: #80FFFF"); }),
+              nameOf(window, kAlertChild));
+        check("whose name now carries it",
+              nameOf(window, slot->id) == "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #80FFFF",
+              nameOf(window, slot->id));
+        typeChord({VK_MENU, 'P'});
+        check("Alt+P starts the eyedropper by keyboard",
+              waitFor([&] { return nameOf(window, kAlertChild).rfind("Pipette:", 0) == 0; }), nameOf(window, kAlertChild));
+        typeChord({VK_RIGHT});
+        typeChord({VK_ESCAPE});
+        check("Escape ends it with the colour from before",
+              waitFor([&] { return said(window, "Pipette abgebrochen: #80FFFF"); }), nameOf(window, kAlertChild));
+        check("which the HTML text shows again", waitFor([&] { return valueOf(window, html->id) == "#80FFFF"; }),
+              valueOf(window, html->id));
+    }
+
+    if (alerts) UnhookWinEvent(alerts);
     if (hook) UnhookWinEvent(hook);
     window->Release();
 }
