@@ -63,6 +63,7 @@ void TDLG_TINTARA::EndKeySampling(bool take) {
     }
     CUR_IMG->Show();
     RestoreArrowCursor();
+    Mouse->RestoreCursorPos();
     Announce((take ? "Pipette übernommen: " : "Pipette abgebrochen: ") + HHEX->Text());
 }
 

@@ -121,9 +121,11 @@ public:
     // Raises EOSError when the system cannot tell.
     Point CursorPos() const;
     // Moves the pointer there. Where no program may move it (Wayland), the
-    // position read here moves instead, until the mouse capture ends.
+    // position read here moves instead, until the mouse capture ends or
+    // RestoreCursorPos.
     void SetCursorPos(Point p);
-    void CaptureEnded() { offset_ = {}; }
+    void RestoreCursorPos() { offset_ = {}; }
+    void CaptureEnded() { RestoreCursorPos(); }
 
 private:
     Point offset_;   // what CursorPos adds to the system's position

@@ -142,6 +142,19 @@ TEST_F(AccessKeyTest, TheEyedropperSamplesByKeyboardUntilReturnOrEscape) {
     }
 }
 
+// Where the pointer cannot be moved (Xwayland), the arrows move the sampled
+// point, and only until sampling ends: the magnifier's cells are then picked
+// where the pointer really is.
+TEST_F(AccessKeyTest, TheKeyboardsEyedropperMovesTheSampledPointOnlyWhileSampling) {
+    os.refusePointerWarps(true);
+    os.moveMouse({20, 20});
+    altKey('p');
+    os.key(Key::Right, kShift);
+    EXPECT_EQ(vcl::Mouse->CursorPos().x, 30);
+    os.key(Key::Enter);
+    EXPECT_EQ(vcl::Mouse->CursorPos().x, 20);
+}
+
 TEST_F(AccessKeyTest, ReturnAndEscapeOutsideKeyboardSamplingChangeNothing) {
     window->RSB->SetPosition(0x33);
     os.key(Key::Escape);
