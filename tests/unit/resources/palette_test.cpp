@@ -23,7 +23,7 @@ struct Case {
 };
 
 // The reference values: every tenth column and row, the last column, rows 59 and 61.
-std::vector<Case> specTable() {
+std::vector<Case> referenceTable() {
     const int columns[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 119};
     const char* rows[] = {
         "0 FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF",
@@ -58,12 +58,12 @@ std::vector<Case> specTable() {
 
 class PaletteTable : public testing::TestWithParam<Case> {};
 
-TEST_P(PaletteTable, MatchesTheSpecTable) {
+TEST_P(PaletteTable, MatchesTheReferenceTable) {
     const Case c = GetParam();
     EXPECT_EQ(rrggbb(paletteColor(c.x, c.y)), c.rgb) << "at (" << c.x << ", " << c.y << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Part23, PaletteTable, testing::ValuesIn(specTable()),
+INSTANTIATE_TEST_SUITE_P(Sampled, PaletteTable, testing::ValuesIn(referenceTable()),
                          [](const testing::TestParamInfo<Case>& param) {
                              std::string name = "x";   // appended piecewise: GCC 12 warns falsely on "x" + string
                              name += std::to_string(param.param.x);
