@@ -26,6 +26,7 @@
 # D-Bus activation when the program first asks.
 
 WL_DESKTOP=
+WL_COMPOSITOR=
 
 wl_start_system_bus() {
     local address="unix:path=$WL_RUN/system_bus"
@@ -43,11 +44,12 @@ wl_start_pipewire() {
     wl_spawn wireplumber wireplumber
 }
 
-# Xwayland is the user's only X server: its display and -auth file from its command line
-# (wl_use_xwayland's default way to find it).
+# The compositor's Xwayland (another test's may run as the same user): its
+# display and -auth file from its command line (wl_use_xwayland's default way
+# to find it).
 wl_xwayland_display() {
     local args
-    args=$(pgrep -u "$WL_USER" -a Xwayland | head -n 1) || return 1
+    args=$(pgrep -P "${WL_PID[$WL_COMPOSITOR]}" -a Xwayland | head -n 1) || return 1
     [[ "$args" =~ \ (:[0-9]+)( |$) ]] || return 1
     WL_XDISPLAY=${BASH_REMATCH[1]}
     WL_XAUTH=
@@ -95,6 +97,7 @@ wl_close_overview() {
 wl_start_gnome() {
     wl_skip_without gnome-shell Xwayland pipewire wireplumber gdbus /usr/libexec/xdg-desktop-portal-gnome
     WL_DESKTOP=GNOME
+    WL_COMPOSITOR=gnome
     WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=GNOME}")
     wl_start_system_bus && wl_start_bus && wl_start_pipewire || return 1
     wl_as_user gsettings set org.gnome.desktop.background picture-uri "file://$1" &&
@@ -141,6 +144,7 @@ wl_home_pictures() { find "$WL_DIR/home" -name '*.png' 2>/dev/null | sort; }
 wl_start_kde() {
     wl_skip_without kwin_wayland Xwayland pipewire swaybg /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
     WL_DESKTOP=KDE
+    WL_COMPOSITOR=kwin
     WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=KDE}")
     WL_ENV+=(KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 QT_QPA_PLATFORM=wayland)
     cp /usr/bin/kwin_wayland "$WL_DIR/prefix/bin/kwin_wayland" || return 1
