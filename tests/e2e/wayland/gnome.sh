@@ -19,7 +19,7 @@ wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_gnome "$coordinates" || exit 1
 wl_set_screenshot_permission yes || exit 1
 
-wl_start_program || exit 1
+wl_start_settled_program || exit 1
 expand_window || exit 1
 press_eyedropper
 check "allowed: the magnifier shows the native background's block" hold_at 300 700 "$(coordinate_block 300 700)"

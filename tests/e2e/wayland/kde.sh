@@ -14,7 +14,7 @@ wl_prepare "$@" || exit 1
 coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_kde "$coordinates" || exit 1
-wl_start_program || exit 1
+wl_start_settled_program || exit 1
 expand_window || exit 1
 
 press_on_eyedropper

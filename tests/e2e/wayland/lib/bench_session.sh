@@ -61,7 +61,7 @@ desktop_first_sample() {
         KDE) wl_start_kde "$WL_DIR/coordinates.png" && wl_as_user mkdir "$WL_DIR/home/Pictures" || exit 1 ;;
         *) echo "bench: no desktop $desktop (GNOME, KDE)" >&2; exit 2 ;;
     esac
-    wl_start_program || exit 1
+    wl_start_settled_program || exit 1
     times=$("$tools/first_sample" "$WINDOW" "${PICKER_EYEDROPPER/ /,}" "$SWATCH_X,$SWATCH_Y" 300,700 900,200 "$presses") ||
         { echo "bench: the press on $desktop took no colour" >&2; wl_log program >&2; exit 1; }
     printf '%-40s %s\n' "portal ($desktop headless, Xwayland)" "$(summary <<<"$times")"

@@ -21,6 +21,9 @@
 #   wl_set_screenshot_permission yes|no|unset
 #                                   the answer the portal finds for a screenshot
 #   wl_home_pictures                the PNG files left in the user's home, one a line
+#   wl_start_settled_program [VAR=VALUE...]
+#                                   wl_start_program, then waits until the window manager
+#                                   framed the window and it stays where it is
 #
 # Both run as on a user's machine: the portal and its backend are started by
 # D-Bus activation when the program first asks.
@@ -176,3 +179,22 @@ wl_start_weston() {
 }
 
 wl_running() { [[ -n "${WL_PID[$1]:-}" ]] && kill -0 "${WL_PID[$1]}" 2>/dev/null; }
+
+# KWin and mutter frame the window after its map, and the program places it
+# again once it knows the frame: the window settles when the frame is set and
+# two reads in a row agree.
+wl_window_settled() {
+    local now
+    now=$(xs_client_geometry "$WINDOW")
+    [[ -n "$(xs_prop "$WINDOW" _NET_FRAME_EXTENTS | grep -v 'not found')" && "$now" == "${WL_LAST_GEOMETRY:-}" ]] &&
+        return 0
+    WL_LAST_GEOMETRY=$now
+    return 1
+}
+
+wl_start_settled_program() {
+    wl_start_program "$@" || return 1
+    WL_LAST_GEOMETRY=
+    xs_wait_for "$XS_WAIT" wl_window_settled || { wl_fail "the window did not settle"; return 1; }
+    wl_follow_window
+}
