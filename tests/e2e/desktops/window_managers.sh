@@ -62,7 +62,8 @@ pid=$!
 w=$(xs_window_of_pid "$pid") || exit 1
 echo "start-up under $wm, to the window mapped as xdotool sees it: $((($(date +%s%N) - start) / 1000000)) ms"
 
-# "x y width height" of the outer frame: the root's child holding the window, border included.
+# "x y width height border" of the outer frame: the root's child holding the window, its X
+# border included (xwininfo's absolute corner lies outside the border).
 outer_geometry() {
     local top=$w parent root
     root=$(xwininfo -root | awk '/Window id/{print $4}')
@@ -71,15 +72,19 @@ outer_geometry() {
     done
     xwininfo -id "$top" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
         /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width:/ {b = $NF}
-        END {print x, y, w + 2 * b, h + 2 * b}'
+        END {print x, y, w + 2 * b, h + 2 * b, b}'
 }
 centred() {
     local x y width height
-    read -r x y width height <<<"$(outer_geometry)"
-    local dx=$((x - (1280 - width) / 2)) dy=$((y - (1024 - height) / 2))
-    ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1))
+    read -r x y width height _ <<<"$(outer_geometry)"
+    ((x == (1280 - width) / 2 && y == (1024 - height) / 2))
 }
-check "the outer frame is centred within 1 px ($(outer_geometry))" xs_wait_for $deadline centred
+check "the outer frame is centred ($(outer_geometry))" xs_wait_for $deadline centred
+# twm's frame is the one with an X border of its own: the centring above counts it.
+if [[ $wm == twm ]]; then
+    read -r _ _ _ _ border <<<"$(outer_geometry)"
+    check "twm's frame has an X border ($border px)" test "$border" -gt 0
+fi
 
 read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
 # The cover lies over the swatch C1 (at 150, 35) but leaves the pin (at 10, 10) free.

@@ -66,11 +66,16 @@ check "expanded by 120 units" xs_wait_for "$XS_WAIT" height_is "$(device 247)"
 copy_html
 check "the eyedropper took the helper's pixel" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
 
-xdotool mousemove "$(ux 221)" "$(uy 9)" mousedown 1 mousemove "$(ux 276)" "$(uy 34)" mouseup 1
+# The button is released only once the swatch shows the colour at the drag's end: a
+# release that came before the program had handled the motion would end the drag where
+# the press was.
+swatch_shows() { xs_pixel_is "$(ux 150)" "$(uy 35)" "$1"; }
+xdotool mousemove "$(ux 221)" "$(uy 9)" mousedown 1 mousemove "$(ux 276)" "$(uy 34)"
+check "the palette's colour at (60, 30) while the button is held" xs_wait_for "$XS_WAIT" swatch_shows 7BFFFF
+xdotool mouseup 1
 copy_html
 check "palette pick at (60, 30)" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
 
-swatch_shows() { xs_pixel_is "$(ux 150)" "$(uy 35)" "$1"; }
 read -r bx by _ _ <<<"$CLIENT"
 for other in $((dpi == 192 ? 96 : 192)) "$dpi"; do
     probe_cmd "dpi-$other"
