@@ -103,7 +103,8 @@ void TDLG_TINTARA::IMGClick(TObject*) {
 
 // While sampling, the arrow keys move the pointer by one screen pixel (ten
 // with Shift), so the tip can be put on the very pixel wanted; the magnifier
-// follows at once. Otherwise the keys go on to the focused control.
+// follows at once, and sampling by keyboard says the colour now under the tip.
+// Otherwise the keys go on to the focused control.
 void TDLG_TINTARA::FormKeyDown(TObject*, vcl::Key& Key, TShiftState Shift) {
     if (CUR_IMG->Visible()) return;
     if (KeySampling && (Key == vcl::Key::Enter || Key == vcl::Key::Escape)) {
@@ -118,6 +119,7 @@ void TDLG_TINTARA::FormKeyDown(TObject*, vcl::Key& Key, TShiftState Shift) {
     Mouse->SetCursorPos({pointer.x + step->x * distance, pointer.y + step->y * distance});
     Key = vcl::Key::Other;
     Timer1Timer(this);
+    if (KeySampling) Announce(HHEX->Text());
 }
 
 }  // namespace tintara

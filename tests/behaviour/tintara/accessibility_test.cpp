@@ -329,6 +329,22 @@ TEST_F(AccessibilityTest, APasteIsToldAsAnyChangeOfColourAndTextWithoutOneIsSaid
                                                        std::to_string(window->AccessibleId())}));
 }
 
+// Sampling by keyboard tells how to use it, the colour under the tip at each
+// step of the arrows, and how it ended.
+TEST_F(AccessibilityTest, TheKeyboardsEyedropperSaysEachColourItComesTo) {
+    using platform::Key;
+    for (int x = 0; x < os.desktop().width; ++x) os.desktop().at(x, 20) = 0x010000u * (x & 0xFF) + 0x42u;
+    os.moveMouse({21, 21});
+    os.key(Key::Character, platform::kAlt, 'p');
+    os.key(Key::Right);
+    os.key(Key::Escape);
+    std::vector<std::string> said;
+    for (const std::string& e : events.events)
+        if (e.starts_with("announce ")) said.push_back(e.substr(9, e.rfind(' ') - 9));
+    EXPECT_EQ(said, (std::vector<std::string>{"Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab",
+                                              "#150042", "Pipette abgebrochen: #FFFFFF"}));
+}
+
 // The reader's side has gone (its bus went away): nothing more is told, and
 // the window works on.
 TEST_F(AccessibilityTest, NothingIsToldOnceTheReadersSideHasGone) {
