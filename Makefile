@@ -45,9 +45,10 @@ test-long:
 	cmake --build --preset asan -j $(JOBS)
 	cmake --build --preset asan --target random_input_long soak_long x11_soak_long
 
+# The README's picture: the window as it opens, framed by openbox on a private Xvfb.
 screenshot: build
 	@scripts/install-deps test
-	scripts/screenshot build/release/bin/tintara tintara.png
+	scripts/screenshot build/release/bin/tintara docs/tintara.png
 
 windows:
 	@scripts/install-deps run windows
