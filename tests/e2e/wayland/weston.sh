@@ -3,7 +3,8 @@
 # window manager crashes, and Weston with it, on a dialog transient for a
 # utility window: the error box and the colour dialog come up, and Weston
 # stays. Weston has no screencopy, and the portal (installed, activated by the
-# bus) has no backend for it and never answers: within 10 s the box says so.
+# bus) has no backend for it and never answers: within 10 s the box says so,
+# and says nothing for a press released before that.
 # Usage: weston.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
@@ -29,6 +30,14 @@ check "Weston stays up with the box mapped" weston_up
 check "the box stands alone (no WM_TRANSIENT_FOR)" not_transient "$BOX"
 xdotool mouseup 1
 check "OK closes it" close_box
+
+# A press released before the portal gave up: no box for it, ever.
+gave_up_twice() { (($(wl_log program | grep -c 'the portal did not answer') >= 2)); }
+press_eyedropper
+xdotool mousemove 300 300 mouseup 1
+check "a released press: the eyedropper comes back" xs_wait_for "$XS_WAIT" eyedropper_shown
+check "the program gives up on the portal" xs_wait_for "$XS_WAIT" gave_up_twice
+check "and shows no box for the press released long ago" no_box
 
 open_colour_dialog
 check "the colour dialog opens" error_box
