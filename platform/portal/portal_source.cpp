@@ -21,11 +21,13 @@
 // rule and again in the handler. The portal can leave the bus and be activated
 // anew: its owner is tracked, and a sampling that finds none starts it first.
 // A sampling that starts while the last one's answer is due closes that
-// request, unless the user was asked for it: then its answer is awaited. The portal leaves its file to the caller. GNOME's first request
-// after its backend was activated can go unanswered although the backend
-// saved the picture: the first request's answer still counts when it comes
-// late, and when the second one's comes instead, the pictures of the same
-// name that appeared beside it since the first was sent are removed too.
+// request, unless the user was asked for it: then its answer is awaited. The
+// portal leaves its file to the caller. GNOME's first request after its
+// backend was activated can go unanswered although the backend saved the
+// picture: the first request's answer still counts when it comes late (and
+// the second one's picture, coming after, is deleted, not used), and when the
+// second one's comes instead, the pictures of the same name that appeared
+// beside it since the first was sent are removed too.
 // KDE's backend answers 1 (cancelled) when it cannot save its file, though it
 // never asks anyone; GNOME answers 2 to a refusal.
 #include "platform/portal/portal_source.hpp"
@@ -249,6 +251,7 @@ private:
     void noteIfAsking();
     void cancelledByBackend();
     void takePicture(const std::optional<std::string>& uri);
+    void discardPicture(const std::optional<std::string>& uri);
     void fail(const std::string& why, ScreenTrouble trouble = {});
     void checkTime();
     void process();
@@ -508,8 +511,12 @@ void PortalSource::answered(sd_bus_message* m) {
     const char* path = sd_bus_message_get_path(m);
     const bool ours = path && ((path == request_.path && sender && sender == request_.portal) ||
                                (lost_ && path == lost_->path && sender && sender == lost_->portal));
-    if (!ours || owner_ != sender || !state_.awaits(ticket_)) return;
+    if (!ours || owner_ != sender) return;
     std::uint32_t response = 0;
+    if (!state_.awaits(ticket_)) {
+        if (sd_bus_message_read(m, "u", &response) >= 0 && response == 0) discardPicture(uriOf(m));
+        return;
+    }
     if (sd_bus_message_read(m, "u", &response) < 0)
         fail("the portal's answer is malformed");
     else if (response == 0)
@@ -545,6 +552,15 @@ void PortalSource::cancelledByBackend() {
              {ScreenTrouble::Cause::NoPicturesFolder, folder});
     else
         fail("the portal answered 1");
+}
+
+// The other request's picture, when the first answer already counted.
+void PortalSource::discardPicture(const std::optional<std::string>& uri) {
+    const std::optional<std::string> path = uri ? pathOfFileUri(*uri) : std::nullopt;
+    if (!path) return;
+    PictureFile file(*path);
+    std::string whyNot;
+    if (file.readPng(whyNot)) file.deleteIfRead();
 }
 
 // The file is the caller's to delete once it has been read; a file refused

@@ -348,6 +348,23 @@ TEST_F(PortalBusTest, ALostRequestIsAskedAgainAndLeavesNothingBehind) {
     EXPECT_THAT(filesIn(pictures()), testing::ElementsAre("Screenshot.png"));
 }
 
+// The first request answered after the second one's answer counted: its
+// picture is deleted when it comes.
+TEST_F(PortalBusTest, AFirstAnswerAfterTheSecondLeavesNoPicture) {
+    const std::string picture = folder.file("desktop.png");
+    ASSERT_TRUE(portal_test::writeRgbPng(picture, kRoot.width * 2, kRoot.height * 2, scaledPicture()));
+    startStandin({"--png", picture, "--late-first", "4"});
+    const auto source = open();
+    ASSERT_TRUE(source);
+    source->begin(kRoot);
+    std::vector<std::uint32_t> out(1);
+    EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
+    EXPECT_EQ(out[0], 0xCC0604u);
+    for (const auto end = Clock::now() + kDeadline; !filesIn(pictures()).empty() && Clock::now() < end;)
+        pollOnce(*source, 100);
+    EXPECT_THAT(filesIn(pictures()), testing::IsEmpty());
+}
+
 // Asked twice and answered never: within 10 s the portal does not answer,
 // or, on a desktop the portal has no backend for, says so.
 TEST_F(PortalBusTest, APortalThatNeverAnswersIsToldWithinTenSeconds) {

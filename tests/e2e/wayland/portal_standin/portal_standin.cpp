@@ -2,7 +2,7 @@
 // portal gives only on a user's say (a refusal) or not at all on demand.
 //
 // Usage: portal_standin [--cancel | --fail | --png FILE [--numbered] | --name FILE]
-//                       [--lose N | --silent]
+//                       [--lose N | --silent | --late-first SECONDS]
 //
 // Owns org.freedesktop.portal.Desktop on the session bus and exports
 // /org/freedesktop/portal/desktop with org.freedesktop.portal.Screenshot:
@@ -15,12 +15,14 @@
 // --numbered names the copies as GNOME's backend does: Screenshot.png, then
 // Screenshot-1.png, ... while the former is there. --lose N leaves the first
 // N requests unanswered (the copy is still made, as GNOME's backend saved it),
-// --silent every request.
+// --silent every request; --late-first answers the first request SECONDS late.
 // The Response goes to the caller alone, after the reply. Runs until it is
 // killed.
 #include <systemd/sd-bus.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,23 @@ struct Options {
     bool numbered = false;
     unsigned lose = 0;
     bool silent = false;
+    unsigned lateFirstSeconds = 0;
 };
+
+// The request answered late, with its caller, and when.
+struct LateAnswer {
+    std::string caller;
+    std::string path;
+    std::uint64_t dueUs = 0;   // 0: none
+};
+
+LateAnswer late;
+
+std::uint64_t monotonicNowUs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+}
 
 Options options;
 unsigned calls = 0;
@@ -57,6 +75,8 @@ bool parse(int argc, char** argv) {
             options.lose = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--silent") {
             options.silent = true;
+        } else if (arg == "--late-first" && i + 1 < argc) {
+            options.lateFirstSeconds = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if ((arg == "--png" || arg == "--name") && i + 1 < argc) {
             options.mode = arg == "--png" ? Mode::Png : Mode::Name;
             options.file = argv[++i];
@@ -172,6 +192,10 @@ int onScreenshot(sd_bus_message* m, void*, sd_bus_error* error) {
         if (options.mode == Mode::Png) copyOfPicture();
         return 0;
     }
+    if (calls == 1 && options.lateFirstSeconds > 0) {
+        late = {caller ? caller : "", path, monotonicNowUs() + options.lateFirstSeconds * 1'000'000ull};
+        return 0;
+    }
     return sendResponse(sd_bus_message_get_bus(m), caller, path);
 }
 
@@ -211,7 +235,12 @@ int main(int argc, char** argv) {
     for (;;) {
         r = sd_bus_process(bus, nullptr);
         if (r > 0) continue;
-        if (r >= 0) r = sd_bus_wait(bus, UINT64_MAX);
+        if (r >= 0 && late.dueUs != 0 && monotonicNowUs() >= late.dueUs) {
+            late.dueUs = 0;
+            r = sendResponse(bus, late.caller.c_str(), late.path);
+            continue;
+        }
+        if (r >= 0) r = sd_bus_wait(bus, late.dueUs != 0 ? late.dueUs - std::min(late.dueUs, monotonicNowUs()) : UINT64_MAX);
         if (r < 0) break;
     }
     sd_bus_flush_close_unref(bus);
