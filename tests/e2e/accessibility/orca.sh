@@ -28,52 +28,35 @@ orca_start "$work" || exit 1
 "$program" &
 pid=$!
 window=$(xs_window_of_pid "$pid") || exit 1
-read -r cx cy _ < <(xs_client_geometry "$window")
 # Orca names a slider by the label before it, "R", "G" or "B".
 hear "the window comes up with the focus on the red slider" 0 "R horizontal slider 255"
 
 # Each Tab of the collapsed window lands on a slider, and Orca says it.
 for slider in G B R G; do
-    mark=$(said_mark)
-    xs_press Tab
-    hear "Tab in the collapsed window says the next slider" "$mark" "$slider horizontal slider 255"
+    press_hear "Tab in the collapsed window says the next slider" "$slider horizontal slider 255" Tab
 done
 xs_press shift+Tab
-mark=$(said_mark)
-xs_press KP_Enter
-hear "where-am-I on a slider says its name and value" "$mark" "R horizontal slider 255 100 percent"
+press_hear "where-am-I on a slider says its name and value" "R horizontal slider 255 100 percent" KP_Enter
 
 # KP_Up is Orca's (the current line of flat review): the red slider keeps its
 # value. The arrow key is the program's.
-mark=$(said_mark)
-xs_press KP_Up
-hear "Orca's review key is heard by Orca" "$mark" "slider 100 percent"
+press_hear "Orca's review key is heard by Orca" "slider 100 percent" KP_Up
 mark=$(said_mark)
 xs_press alt+h
 check "and does not reach the program: the red value is still 255" xs_wait_for "$XS_WAIT" clipboard_is "#FFFFFF"
 hear "Alt+H says what it copied" "$mark" "In die Zwischenablage kopiert: #FFFFFF"
-mark=$(said_mark)
-xs_press Up
-hear "an arrow key moves the slider, and Orca says the new value" "$mark" "254"
+press_hear "an arrow key moves the slider, and Orca says the new value" "254" Up
 xs_press alt+x
 check "which the program has taken" xs_wait_for "$XS_WAIT" clipboard_is "FEFFFF"
 
-mark=$(said_mark)
-xs_press alt+v
-hear "the stay-on-top key says it is off" "$mark" "Immer im Vordergrund: aus"
-mark=$(said_mark)
-xs_press alt+v
-hear "and on again" "$mark" "Immer im Vordergrund: ein"
-mark=$(said_mark)
-xs_press alt+1
-hear "storing a slot says its colour" "$mark" "Gespeicherte Farbe 1 gespeichert: #FEFFFF"
+press_hear "the stay-on-top key says it is off" "Immer im Vordergrund: aus" alt+v
+press_hear "and on again" "Immer im Vordergrund: ein" alt+v
+press_hear "storing a slot says its colour" "Gespeicherte Farbe 1 gespeichert: #FEFFFF" alt+1
 
 expanded() { (($(xs_client_geometry "$window" | cut -d' ' -f4) > 127)); }
 xs_press alt+e
 check "the expand key expands the window" xs_wait_for "$XS_WAIT" expanded
-mark=$(said_mark)
-xs_press Tab Tab Tab
-hear "Tab into the HTML text says its text" "$mark" "HTML read only entry #FEFFFF selected"
+press_hear "Tab into the HTML text says its text" "HTML read only entry #FEFFFF selected" Tab Tab Tab
 
 # Flat review, line by line: up to the top of the window, then down. Orca
 # cuts off what it is saying at each key: the next key waits until something
@@ -98,4 +81,16 @@ check "the copy buttons with what they copy" review_to KP_Prior "HTML #FEFFFF HT
 check "and the slots with their colours" review_to KP_Prior \
     "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #FEFFFF"
 
+# The eyedropper by keyboard samples at the pointer, and says what it took.
+press_hear "the eyedropper key says how it is used" "Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab" alt+p
+press_hear "and Return says the colour it took" "Pipette übernommen: #" Return
+
+# The colour dialog is a dialog, and Tab reaches its OK.
+press_hear "the dialog key opens the colour dialog, said as a dialog" "Farbe dialog" alt+f
+press_hear "Tab reaches its OK, named with the key that presses it" "OK (Eingabetaste) push button" \
+    Tab Tab Tab Tab Tab Tab Tab
+press_hear "Escape closes it and the main window is said again" "Morvane Tintara" Escape
+
+echo "--- what Orca said:"
+cat "$ORCA_SPEECH"
 checks_done

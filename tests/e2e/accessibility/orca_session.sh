@@ -11,6 +11,8 @@
 #   hear NAME MARK TEXT   a check: an utterance after MARK holds TEXT, within the
 #                       deadline for an effect
 #   said_after MARK     what was said after MARK, one utterance a line
+#   press_hear NAME TEXT CHORD...  a check: after the chords are pressed, an
+#                       utterance holds TEXT
 #
 # Without a sound card speech-dispatcher would abort: its output goes to ALSA's
 # null device, and the module that speaks is a generic one whose "synthesis"
@@ -91,4 +93,12 @@ hear() {
     else
         check_fail "$1" "Orca did not say [$3]; it said: [$(said_after "$2" | tr '\n' '|')]"
     fi
+}
+
+press_hear() {
+    local name=$1 text=$2 mark
+    shift 2
+    mark=$(said_mark)
+    xs_press "$@"
+    hear "$name" "$mark" "$text"
 }
