@@ -5,17 +5,19 @@
 // A second connection, the peer, then sends it forged SelectionRequest events
 // whose selection, target, property, requestor, owner and time the input picks;
 // between them it may destroy requestor windows, fill their properties, steal
-// the clipboard or forge a SelectionClear. The platform handles all of it in its
-// own dispatch(). Then:
+// the clipboard or forge a SelectionClear. All of it reaches the server before
+// the platform handles any in its own dispatch(), so that the answers meet the
+// windows and properties as the input left them; the input may then destroy
+// one requestor window while the platform answers. Then:
 // - every request from a peer window that is still there has one
 //   SelectionNotify that echoes it, with the property set when the owner can
-//   serve the request and None when it refuses; one from a window that the
-//   input destroyed after sending it may have one, as the owner may have
-//   answered before the server saw the destroy; a request that names no live
-//   window gets nothing, and none gets two; a request sent while the platform
-//   owned the clipboard may be refused when a forged SelectionClear came
-//   before it and the peer takes the clipboard after it, as the platform then
-//   asks the server for the owner, which may already be the peer;
+//   serve the request and None when it refuses; one from the window destroyed
+//   while the platform answers may have one, as the owner may answer before the
+//   server sees the destroy; a request that names no live window gets nothing,
+//   and none gets two; a request sent while the platform owned the clipboard
+//   may be refused when a forged SelectionClear came before it and the peer
+//   takes the clipboard after it, as the platform then asks the server for the
+//   owner, which may already be the peer;
 // - every property the answers wrote holds exactly the data served;
 // - the X errors caused by the platform's requests are the requestor's fault
 //   only: BadWindow for a requestor that is gone or never was, BadAtom for a
@@ -226,6 +228,8 @@ public:
         const int ops = in_.ConsumeIntegralInRange(0, kMaxOps);
         for (int i = 0; i < ops && in_.remaining_bytes() > 0; ++i) step();
         send({g.atoms.CLIPBOARD, g.atoms.TARGETS, g.atoms.MARKER, g.control, selectionOwner_, CurrentTime});
+        XSync(g.peer, False);
+        if (in_.ConsumeBool()) destroyWindow();   // sent while the platform answers
         const std::vector<XSelectionEvent> replies = collectReplies();
         (void)g.platform->cursorPos();   // a round trip: every error of the platform's answers is in
         XSync(g.peer, False);
