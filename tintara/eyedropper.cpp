@@ -51,12 +51,14 @@ void TDLG_TINTARA::CUR_IMGAccessPress(TObject*) {
     SetCursor(cursor);
     ColorBeforeSampling = C1->Color();
     KeySampling = true;
+    Application->SetShowHint(false);   // the pointer is the eyedropper's, as while a button holds it
     CUR_IMG->Hide();
     Announce("Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab");
 }
 
 void TDLG_TINTARA::EndKeySampling(bool take) {
     KeySampling = false;
+    Application->SetShowHint(true);
     if (!take) {
         C1->SetColor(ColorBeforeSampling);
         COLORINIT();

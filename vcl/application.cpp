@@ -91,6 +91,11 @@ TForm* TApplication::captureForm() const {
     return nullptr;
 }
 
+void TApplication::SetShowHint(bool show) {
+    showHint_ = show;
+    if (!show) hints_->Cancel();
+}
+
 void TApplication::StartAccessibility() {
     if (accessibilityOffered_) return;
     accessibilityOffered_ = true;

@@ -35,6 +35,9 @@ public:
     // The tooltips of every form.
     THints& Hints() { return *hints_; }
     const THints& Hints() const { return *hints_; }
+    // Whether tooltips come at all; switching them off ends the one showing.
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool show);
 
     // The first form created becomes the main form.
     template <class T, class... Args>
@@ -106,6 +109,7 @@ private:
     bool accessibilityOffered_ = false;
     std::unique_ptr<TAccessibleTree> accessibility_;
     std::unique_ptr<THints> hints_;
+    bool showHint_ = true;
 };
 
 // The one application of the process, set while a TApplication lives.

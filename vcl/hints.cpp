@@ -89,7 +89,7 @@ void THints::PointerOver(TControl* control, Point screen) {
         dismissed_ = false;
     }
     // Every move starts the pause again: the tip comes once the pointer rests.
-    if (target_ && !dismissed_ && !window_.Showing()) after(kHintPauseMs, &THints::showTip);
+    if (target_ && !dismissed_ && !window_.Showing() && Application->ShowHint()) after(kHintPauseMs, &THints::showTip);
 }
 
 void THints::Cancel() {

@@ -127,6 +127,16 @@ TEST_F(HintTest, NoTipWhileTheEyedropperSamplesOrTheMouseDrags) {
     }
 }
 
+TEST_F(HintTest, NoTipWhileTheKeyboardsEyedropperSamples) {
+    os.moveMouse({20, 20});
+    os.key(Key::Character, platform::kAlt, 'p');
+    restOn(window->Image1, 1000);
+    EXPECT_FALSE(tip());
+    os.key(Key::Enter);
+    restOn(window->C2);
+    EXPECT_TRUE(tip());
+}
+
 TEST_F(HintTest, TheTipLeavesTheWindowsPixelsAsTheyWere) {
     leaveWindow();
     os.advance(600);
