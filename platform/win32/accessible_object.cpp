@@ -101,8 +101,14 @@ std::optional<AccessibleNode> AccessibleWindow::nodeOf(const VARIANT& child) con
     if (child.lVal == kAnnouncementChild) {
         const auto said = announcements_.find(window_);
         if (said == announcements_.end()) return std::nullopt;
-        return AccessibleNode{.id = *self, .parent = *self, .window = window_, .role = Role::Label,
-                              .name = said->second, .states = kStateVisible | kStateShowing | kStateEnabled};
+        AccessibleNode announcement;
+        announcement.id = *self;
+        announcement.parent = *self;
+        announcement.window = window_;
+        announcement.role = Role::Label;
+        announcement.name = said->second;
+        announcement.states = kStateVisible | kStateShowing | kStateEnabled;
+        return announcement;
     }
     const std::vector<NodeId> all = tree_.children(*self);
     if (child.lVal < 1 || static_cast<std::size_t>(child.lVal) > all.size()) return std::nullopt;

@@ -30,7 +30,7 @@ xs_require xclip xsetroot import || exit 1
 if ((depth < 15)); then
     message=$(timeout 30 "$program" 2>&1 >/dev/null)
     check_eq "refused with exit code 1" 1 "$?"
-    check_eq "the reason on standard error" "the X display has no TrueColor visual of depth 15 or more." "$message"
+    check_eq "the reason on standard error" "tintara: the X display has no TrueColor visual of depth 15 or more." "$message"
     checks_done
     exit
 fi
