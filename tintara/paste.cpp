@@ -13,12 +13,6 @@ namespace {
 constexpr const char* kNoColourOnClipboard = "Keine Farbe in der Zwischenablage";
 }  // namespace
 
-void TDLG_TINTARA::FormShortCut(char Key, TShiftState Shift, bool& Handled) {
-    if (Key != 'V' || Shift != TShiftState{vcl::ssCtrl}) return;
-    Handled = true;
-    PasteColor();
-}
-
 void TDLG_TINTARA::PasteColor() {
     const std::optional<colour::Channels> pasted = colour::channelsFromText(vcl::Clipboard()->AsText());
     if (!pasted) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "colour/history.hpp"
 #include "vcl/dialogs.hpp"
 #include "vcl/forms.hpp"
 #include "vcl/stdctrls.hpp"
@@ -11,6 +12,7 @@
 
 namespace tintara {
 
+struct ColorStep;
 using vcl::TMouseButton;
 using vcl::TObject;
 using vcl::TShiftState;
@@ -55,6 +57,8 @@ public:
     // Sampling started by keyboard, and the colour Escape puts back.
     bool KeySampling = false;
     vcl::TColor ColorBeforeSampling = colour::clBlack;
+    // The colours C1 took, for undo and redo.
+    colour::History ColorHistory{colour::clWhite};
 
     // Colour state and its views.
     void COLORINIT();
@@ -67,6 +71,12 @@ public:
     void SpeedButton2Click(TObject* Sender);
     void FormShortCut(char Key, TShiftState Shift, bool& Handled);
     void PasteColor();
+
+    // Undo and redo of the current colour.
+    void FormEventDone(TObject* Sender);
+    bool ColorSettled() const;
+    void UndoColor();
+    void RedoColor();
 
     // Window behaviour.
     void FormCreate(TObject* Sender);
@@ -92,6 +102,7 @@ public:
     void FromColorSET(int X, int Y);
 
 private:
+    void StepColor(const ColorStep& step);
     void bindControls();
     void wireEvents();
     void loadPalette();

@@ -62,6 +62,20 @@ const Wiring kWiring[] = {
     {"Panel7", Event::MouseDown, &TDLG_TINTARA::ColorBack},
 };
 
+// Ctrl and a letter, with Shift where it says so.
+struct ShortCut {
+    char key;
+    bool shift;
+    void (TDLG_TINTARA::*handler)();
+};
+
+const ShortCut kShortCuts[] = {
+    {'V', false, &TDLG_TINTARA::PasteColor},
+    {'Z', false, &TDLG_TINTARA::UndoColor},
+    {'Y', false, &TDLG_TINTARA::RedoColor},
+    {'Z', true, &TDLG_TINTARA::RedoColor},
+};
+
 template <class T>
 T* find(const TForm& form, const char* name) {
     return dynamic_cast<T*>(form.FindComponent(name));
@@ -91,6 +105,7 @@ TDLG_TINTARA::TDLG_TINTARA() : TForm(TBorderStyle::bsToolWindow, kWindow.clientW
     wireEvents();
     OnKeyDown = [this](TObject* sender, vcl::Key& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
     OnShortCut = [this](char key, TShiftState shift, bool& handled) { FormShortCut(key, shift, handled); };
+    OnEventDone = [this](TObject* sender) { FormEventDone(sender); };
     FormCreate(this);
 }
 
@@ -154,6 +169,15 @@ void TDLG_TINTARA::wireEvents() {
                 }
             },
             w.handler);
+    }
+}
+
+void TDLG_TINTARA::FormShortCut(char Key, TShiftState Shift, bool& Handled) {
+    for (const ShortCut& s : kShortCuts) {
+        const TShiftState wanted{s.shift ? ssCtrl | ssShift : ssCtrl};
+        if (Key != s.key || Shift != wanted) continue;
+        Handled = true;
+        (this->*s.handler)();
     }
 }
 

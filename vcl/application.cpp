@@ -138,6 +138,11 @@ bool TApplication::DispatchOne() {
 }
 
 // The end of every event: what it changed is drawn and told.
+void TApplication::EventDone() {
+    for (TForm* f : allForms_)
+        if (f->OnEventDone) f->OnEventDone(f);
+}
+
 void TApplication::FlushAll() {
     for (TForm* f : allForms_) f->Flush();
     if (accessibility_) accessibility_->tellChanges();

@@ -55,7 +55,8 @@ public:
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
-    // The event guard: runs f, reporting an escaping error in the error box.
+    // The event guard: runs f, reporting an escaping error in the error box,
+    // then tells every form that the event is done.
     template <class F>
     void Guard(F&& f) {
         try {
@@ -64,6 +65,7 @@ public:
         } catch (const std::exception& e) {
             ShowException(e.what());
         }
+        EventDone();
         FlushAll();
     }
     void ShowException(const std::string& message);
@@ -76,6 +78,7 @@ public:
 
     void registerForm(TForm* form);
     void unregisterForm(TForm* form);
+    void EventDone();
     void FlushAll();
     TForm* captureForm() const;
     platform::Platform& os() { return os_; }

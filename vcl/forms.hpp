@@ -84,6 +84,10 @@ public:
     // Every key the form gets, before the focused control sees it.
     TKeyEvent OnKeyDown;
     TShortCutEvent OnShortCut;
+    // After every event the program handled (input, a timer tick, a reader's
+    // request), once all its handlers have returned: what they changed has
+    // settled.
+    TNotifyEvent OnEventDone;
 
     // The native window exists from construction on, hidden until shown. The
     // first show centres the form on the primary monitor unless it was placed.

@@ -317,6 +317,22 @@ TEST_F(AccessibilityTest, CopyingStayOnTopAndTheSlotsSayWhatHappened) {
     EXPECT_TRUE(events.has("value", window->C1)) << "the colour taken back changed before it was said";
 }
 
+TEST_F(AccessibilityTest, UndoAndRedoSayTheColourTheyWentToOrThatThereIsNone) {
+    const std::string inWindow = " " + std::to_string(window->AccessibleId());
+    const auto said = [&](char key, unsigned more) {
+        events.events.clear();
+        os.key(platform::Key::Character, platform::kCtrl | more, key);
+        return events.events.empty() ? std::string() : events.events.back();
+    };
+    EXPECT_EQ(said('z', 0), "announce Nichts rückgängig zu machen" + inWindow);
+    os.putClipboardText("#2E8B57");
+    os.key(platform::Key::Character, platform::kCtrl, 'v');
+    EXPECT_EQ(said('z', 0), "announce Rückgängig: #FFFFFF" + inWindow);
+    EXPECT_TRUE(events.has("value", window->C1));
+    EXPECT_EQ(said('y', 0), "announce Wiederholt: #2E8B57" + inWindow);
+    EXPECT_EQ(said('z', platform::kShift), "announce Nichts zu wiederholen" + inWindow);
+}
+
 TEST_F(AccessibilityTest, APasteIsToldAsAnyChangeOfColourAndTextWithoutOneIsSaid) {
     os.putClipboardText("#2E8B57");
     os.key(platform::Key::Character, platform::kCtrl, 'v');
