@@ -7,7 +7,8 @@
 # pointer itself stays), and the palette's colour under the pointer, read back
 # through the X clipboard; then WM_DPICHANGED to another dpi, as moving the
 # window onto another monitor sends it: laid out again at once at that scale,
-# in the suggested rectangle, with its colour kept.
+# in the suggested rectangle (moved up where that would leave the screen),
+# with its colour kept.
 #
 #   scale.sh WORK DPI
 here=$(dirname "$0")
@@ -76,6 +77,16 @@ xdotool mouseup 1
 copy_html
 check "palette pick at (60, 30)" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
 
+screen_bottom=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}')
+# At the suggested place, or moved up just as far as keeps the frame (Wine's X
+# window, which holds it all) on the screen.
+in_suggested_place() {
+    local x y width height frame_y frame_height
+    read -r x y width height <<<"$CLIENT"
+    read -r _ frame_y _ frame_height <<<"$(xs_client_geometry "$w")"
+    [[ "$x $width $height" == "$bx $(device 344) $(device 247)" ]] || return 1
+    ((y == by && frame_y + frame_height <= screen_bottom)) || ((y < by && frame_y + frame_height == screen_bottom))
+}
 read -r bx by _ _ <<<"$CLIENT"
 for other in $((dpi == 192 ? 96 : 192)) "$dpi"; do
     probe_cmd "dpi-$other"
@@ -84,8 +95,9 @@ for other in $((dpi == 192 ? 96 : 192)) "$dpi"; do
     client
     bx=$((bx + 10))
     by=$((by + 20))
-    check_eq "in the suggested place, at its scale" "$bx $by $(device 344) $(device 247)" "$CLIENT"
+    check "in the suggested place at its scale, on the screen" in_suggested_place
     read -r cx cy _ _ <<<"$CLIENT"
+    by=$cy
     check "the colour kept, shown at $other dpi" xs_wait_for "$XS_WAIT" swatch_shows 7BFFFF
 done
 
