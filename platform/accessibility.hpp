@@ -129,6 +129,8 @@ public:
     virtual void valueChanged(NodeId node) = 0;
     // A text's content: what it was and what it is now.
     virtual void textChanged(NodeId node, const std::string& was, const std::string& now) = 0;
+    // A text's caret or selection moved; what it was before.
+    virtual void selectionChanged(NodeId node, const TextSelection& was) = 0;
     virtual void nameChanged(NodeId node) = 0;
     virtual void stateChanged(NodeId node, AccessibleState state, bool set) = 0;
     virtual void windowActivated(NodeId window, bool active) = 0;

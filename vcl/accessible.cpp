@@ -364,6 +364,9 @@ void TAccessibleTree::tell(const AccessibleNode& was, const AccessibleNode& now)
     if (was.name != now.name) events_->nameChanged(now.id);
     if (now.role == Role::ReadOnlyText) {
         if (was.value != now.value) events_->textChanged(now.id, was.value, now.value);
+        // A text that takes the focus selects its text: the focus says so.
+        const bool focusedNow = !(was.states & platform::kStateFocused) && (now.states & platform::kStateFocused);
+        if (was.selection != now.selection && !focusedNow) events_->selectionChanged(now.id, was.selection);
     } else if (was.value != now.value || was.range != now.range) {
         events_->valueChanged(now.id);
     }

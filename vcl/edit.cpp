@@ -40,6 +40,7 @@ void TEdit::select(int anchor, int caret) {
     selStart_ = std::min(anchor_, caret_);
     selLength_ = std::abs(caret_ - anchor_);
     Invalidate();
+    AccessibleChanged();
 }
 
 int TEdit::offsetAt(int x) const {

@@ -1095,6 +1095,17 @@ void AtspiBridge::textChanged(NodeId node, const std::string& was, const std::st
     if (!now.empty()) emit(node, "org.a11y.atspi.Event.Object", event, "insert", 0, "s", now.c_str(), characters(now));
 }
 
+// Readers follow the caret by its own event, and the selection by another.
+void AtspiBridge::selectionChanged(NodeId node, const TextSelection& was) {
+    const auto n = tree_.describe(node);
+    if (!n) return;
+    const std::int32_t none = 0;
+    if (n->selection.caret != was.caret)
+        emit(node, "org.a11y.atspi.Event.Object", "TextCaretMoved", "", n->selection.caret, "i", &none);
+    if (n->selection.start != was.start || n->selection.end != was.end)
+        emit(node, "org.a11y.atspi.Event.Object", "TextSelectionChanged", "", 0, "i", &none);
+}
+
 void AtspiBridge::nameChanged(NodeId node) {
     const auto n = tree_.describe(node);
     if (n) emit(node, "org.a11y.atspi.Event.Object", "PropertyChange", "accessible-name", 0, "s", n->name.c_str());

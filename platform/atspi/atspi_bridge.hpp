@@ -28,6 +28,7 @@ public:
     void focused(NodeId node) override;
     void valueChanged(NodeId node) override;
     void textChanged(NodeId node, const std::string& was, const std::string& now) override;
+    void selectionChanged(NodeId node, const TextSelection& was) override;
     void nameChanged(NodeId node) override;
     void stateChanged(NodeId node, AccessibleState state, bool set) override;
     void windowActivated(NodeId window, bool active) override;

@@ -23,6 +23,9 @@ public:
     void textChanged(NodeId node, const std::string&, const std::string&) override {
         raise(EVENT_OBJECT_VALUECHANGE, node);
     }
+    void selectionChanged(NodeId node, const TextSelection&) override {
+        raise(EVENT_OBJECT_TEXTSELECTIONCHANGED, node);
+    }
     void nameChanged(NodeId node) override { raise(EVENT_OBJECT_NAMECHANGE, node); }
     void stateChanged(NodeId node, AccessibleState, bool) override { raise(EVENT_OBJECT_STATECHANGE, node); }
     // The system itself tells of a window coming to the foreground.

@@ -28,6 +28,7 @@ public:
     void focused(NodeId node) override { add("focus", node); }
     void valueChanged(NodeId node) override { add("value", node); }
     void textChanged(NodeId node, const std::string&, const std::string&) override { add("text", node); }
+    void selectionChanged(NodeId node, const platform::TextSelection&) override { add("selection", node); }
     void nameChanged(NodeId node) override { add("name", node); }
     void stateChanged(NodeId node, platform::AccessibleState state, bool set) override {
         add((set ? "+state " : "-state ") + std::to_string(state), node);

@@ -57,6 +57,8 @@ expanded() { (($(xs_client_geometry "$window" | cut -d' ' -f4) > 127)); }
 xs_press alt+e
 check "the expand key expands the window" xs_wait_for "$XS_WAIT" expanded
 press_hear "Tab into the HTML text says its text" "HTML read only entry #FEFFFF selected" Tab Tab Tab
+xs_press Home
+press_hear "the caret moved in the text says the character it comes to" "F" Right
 
 # Flat review, line by line: up to the top of the window, then down. Orca
 # cuts off what it is saying at each key: the next key waits until something
