@@ -214,8 +214,7 @@ BENCHMARK(BM_TickNoFinalRoundTrip)->Apply(timed);
 
 // The pointer alternates between two colours, so every tick changes the
 // sampled colour and with it everything that shows it.
-void BM_TickColourChanging(benchmark::State& state) {
-    Session& s = session();
+void colourChangingTicks(benchmark::State& state, Session& s) {
     bool onA = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -227,7 +226,21 @@ void BM_TickColourChanging(benchmark::State& state) {
         benchmark::DoNotOptimize(s.os->cursorPos());
     }
 }
+
+void BM_TickColourChanging(benchmark::State& state) { colourChangingTicks(state, session()); }
 BENCHMARK(BM_TickColourChanging)->Apply(timed);
+
+// The same with the window expanded, where the texts change as well; the
+// window is collapsed again after.
+void BM_TickColourChangingExpanded(benchmark::State& state) {
+    Session& s = session();
+    s.window->BTNClick(nullptr);
+    settle(s, 300);
+    colourChangingTicks(state, s);
+    s.window->BTNClick(nullptr);
+    settle(s, 300);
+}
+BENCHMARK(BM_TickColourChangingExpanded)->Apply(timed);
 
 // ---- soak: resident memory over 100,000 ticks must stay flat
 

@@ -255,7 +255,10 @@ public:
     virtual void setTitle(WindowId window, const std::string& title) = 0;
     virtual void setTaskbarName(WindowId window, const std::string& name) = 0;
     virtual void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) = 0;
-    virtual void present(WindowId window, const Surface& surface, Rect dirty) = 0;
+    // Shows these areas of the surface (device pixels, clipped to the surface
+    // and the window) in the window, all of one repaint at once. The surface
+    // may change as soon as present returns.
+    virtual void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) = 0;
     // The dots per inch the window is to be drawn at (96: one device pixel a
     // unit); for window 0, the dpi a new window opens at. Everything else at
     // the seam is in device pixels, whatever the dpi.

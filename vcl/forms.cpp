@@ -20,9 +20,10 @@ namespace {
 
 constexpr std::uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
-// A sampled colour changes the magnifier, the swatch and the old and new thumb
-// of each slider.
-constexpr std::size_t kMaxDirtyRects = 8;
+// A sampled colour changes the magnifier, the swatch, the old and new thumb of
+// each slider and, in the expanded window, the five texts: thirteen places
+// apart, which together cover a fraction of the union of them.
+constexpr std::size_t kMaxDirtyRects = 16;
 
 platform::WindowKind kindOf(TBorderStyle border) {
     switch (border) {
@@ -379,21 +380,25 @@ void TForm::invalidateDevice(Rect area) {
     }
 }
 
+// Everything that changed since the last repaint is painted, then presented
+// in one go.
 void TForm::Flush() {
     const std::vector<Rect> areas = std::move(dirty_);
     dirty_.clear();
-    for (const Rect& area : areas) {
-        TCanvas canvas(surface_, scale_, {0, 0}, area);
-        PaintTree(canvas);
+    {
+        const SystemColoursOfOneRepaint colours;
+        for (const Rect& area : areas) {
+            TCanvas canvas(surface_, scale_, {0, 0}, area);
+            PaintTree(canvas);
+        }
     }
-    if (showing_)
-        for (const Rect& area : areas) os().present(window_, surface_, area);
+    if (showing_ && !areas.empty()) os().present(window_, surface_, areas);
 }
 
 void TForm::HandleExpose(Rect area) {
     const Rect r = area.intersection(surfaceRect());
     if (!showing_ || r.empty()) return;
-    os().present(window_, surface_, r);
+    os().present(window_, surface_, {r});
     exposed_ = true;
 }
 

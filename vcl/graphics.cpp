@@ -15,13 +15,32 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 
+SystemColoursOfOneRepaint* g_repaintColours = nullptr;
+
+TColor askSystem(TColor systemColor) {
+    return colour::ColorToRGB(systemColor, [](int index) { return OS().systemColor(index); });
+}
+
 }  // namespace
 
 platform::FontSpec TFont::spec() const { return {Name, Height < 0 ? -Height : Height, Bold}; }
 
 TColor ColorToRGB(TColor color) {
     if (!colour::isSystemColor(color)) return color;   // painting resolves often: skip the lookup
-    return colour::ColorToRGB(color, [](int index) { return OS().systemColor(index); });
+    return g_repaintColours ? g_repaintColours->resolve(color) : askSystem(color);
+}
+
+SystemColoursOfOneRepaint::SystemColoursOfOneRepaint() : outer_(g_repaintColours) { g_repaintColours = this; }
+
+SystemColoursOfOneRepaint::~SystemColoursOfOneRepaint() { g_repaintColours = outer_; }
+
+TColor SystemColoursOfOneRepaint::resolve(TColor systemColor) {
+    const auto index = static_cast<std::size_t>(systemColor & 0xFF);
+    if (!known_[index]) {
+        resolved_[index] = askSystem(systemColor);
+        known_[index] = true;
+    }
+    return resolved_[index];
 }
 
 std::uint32_t toRgb(TColor color) { return colour::toPixel(ColorToRGB(color)); }
@@ -177,8 +196,10 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent) {
 }
 
 // Every device pixel takes the picture pixel of the unit it lies in. The
-// bitmap column of each device column is worked out once, not for every row:
-// the magnifier is stretched anew at every sampling tick.
+// bitmap column of each device column is worked out once, not for every row,
+// and an opaque picture's row is drawn once and copied to the device rows
+// below that show the same bitmap row: the magnifier is stretched anew at
+// every sampling tick, 20 device rows a bitmap row at a scale of 2.
 void TCanvas::StretchDraw(Rect r, const TBitmap& bitmap) {
     if (bitmap.Empty() || r.empty()) return;
     const Rect area = clip_.intersection(device(r));
@@ -187,11 +208,21 @@ void TCanvas::StretchDraw(Rect r, const TBitmap& bitmap) {
     columns_.resize(static_cast<std::size_t>(area.width));
     for (int x = area.left; x < area.right(); ++x)
         columns_[static_cast<std::size_t>(x - area.left)] = (scale_.toUnits(x) - unitZero.x) * bitmap.Width() / r.width;
+    const std::uint32_t* drawn = nullptr;   // the last row drawn from the picture
+    int drawnBy = -1;
     for (int y = area.top; y < area.bottom(); ++y) {
         const int by = (scale_.toUnits(y) - unitZero.y) * bitmap.Height() / r.height;
         std::uint32_t* row = &surface_->at(area.left, y);
+        if (by == drawnBy) {
+            std::copy_n(drawn, columns_.size(), row);
+            continue;
+        }
         for (std::size_t i = 0; i < columns_.size(); ++i)
             if (bitmap.opaque(columns_[i], by)) row[i] = bitmap.rgb(columns_[i], by);
+        if (!bitmap.hasMask()) {
+            drawn = row;
+            drawnBy = by;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // rectangle; scaling and clipping happen here, in the primitives.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +130,24 @@ platform::TextMetrics MeasureText(const Scale& scale, const TFont& font, const s
 // The system colours controls paint with, resolved through the platform.
 TColor ColorToRGB(TColor color);
 std::uint32_t toRgb(TColor color);   // resolved, as a surface pixel
+
+// While one lives, ColorToRGB asks the platform for each system colour once: a
+// repaint resolves the same few face and edge colours over and over, and the
+// system's answer does not change in the middle of one.
+class SystemColoursOfOneRepaint {
+public:
+    SystemColoursOfOneRepaint();
+    ~SystemColoursOfOneRepaint();
+    SystemColoursOfOneRepaint(const SystemColoursOfOneRepaint&) = delete;
+    SystemColoursOfOneRepaint& operator=(const SystemColoursOfOneRepaint&) = delete;
+
+    TColor resolve(TColor systemColor);
+
+private:
+    std::array<TColor, 256> resolved_{};   // by the colour's index, its low byte
+    std::bitset<256> known_;
+    SystemColoursOfOneRepaint* outer_;
+};
 
 namespace syscolor {
 constexpr TColor clBtnShadow = static_cast<TColor>(0x80000010);

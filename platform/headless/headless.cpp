@@ -191,15 +191,18 @@ void HeadlessPlatform::setRegion(WindowId window, const std::vector<Point>& even
     if (Window* shaped = find(window)) shaped->state.region = evenOddPolygon;
 }
 
-void HeadlessPlatform::present(WindowId window, const Surface& surface, Rect dirty) {
+void HeadlessPlatform::present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) {
     Window* target = find(window);
     if (!target) return;
     Surface& presented = target->state.presented;
-    const Rect area = dirty.intersection({0, 0, surface.width, surface.height})
-                          .intersection({0, 0, presented.width, presented.height});
-    for (int y = area.top; y < area.bottom(); ++y)
-        for (int x = area.left; x < area.right(); ++x) presented.at(x, y) = surface.at(x, y);
+    for (const Rect& dirty : areas) {
+        const Rect area = dirty.intersection({0, 0, surface.width, surface.height})
+                              .intersection({0, 0, presented.width, presented.height});
+        for (int y = area.top; y < area.bottom(); ++y)
+            for (int x = area.left; x < area.right(); ++x) presented.at(x, y) = surface.at(x, y);
+    }
     ++target->state.presentCount;
+    target->state.lastPresent = areas;
 }
 
 // --- Screen ---

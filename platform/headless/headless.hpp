@@ -112,6 +112,7 @@ public:
         std::vector<Point> region;   // empty: no region
         Surface presented;           // client-sized; black until presented
         int presentCount = 0;
+        std::vector<Rect> lastPresent;   // the areas the last present was given
     };
 
     struct ColorDialogCall {
@@ -278,7 +279,7 @@ public:
     void setTitle(WindowId window, const std::string& title) override;
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
-    void present(WindowId window, const Surface& surface, Rect dirty) override;
+    void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
     int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;

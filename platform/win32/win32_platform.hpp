@@ -86,7 +86,7 @@ public:
     void setTitle(WindowId window, const std::string& title) override;
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
-    void present(WindowId window, const Surface& surface, Rect dirty) override;
+    void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
     int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;

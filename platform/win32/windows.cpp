@@ -260,19 +260,25 @@ void Win32Platform::setRegion(WindowId window, const std::vector<Point>& evenOdd
     if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
 }
 
-void Win32Platform::present(WindowId window, const Surface& surface, Rect dirty) {
+// The areas go into the window's DIB, then to the screen through one device context.
+void Win32Platform::present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) {
     Win32Window* w = find(window);
     const Size size{surface.width, surface.height};
     if (!w || !w->hwnd || surface.pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
-    Rect area = dirty.intersection({0, 0, size.width, size.height});
+    const Rect whole{0, 0, size.width, size.height};
+    std::vector<Rect> inside;
     if (w->pixels.size() != size) {
         if (!w->pixels.create(size)) return;
-        area = {0, 0, size.width, size.height};   // a new buffer holds nothing yet
+        inside.push_back(whole);   // a new buffer holds nothing yet
+    } else {
+        for (const Rect& dirty : areas)
+            if (const Rect area = dirty.intersection(whole); !area.empty()) inside.push_back(area);
     }
-    if (area.empty()) return;
-    copyToDib(surface, area, w->pixels);
+    if (inside.empty()) return;
+    for (const Rect& area : inside) copyToDib(surface, area, w->pixels);
     HDC dc = GetDC(w->hwnd);
-    BitBlt(dc, area.left, area.top, area.width, area.height, w->pixels.dc(), area.left, area.top, SRCCOPY);
+    for (const Rect& area : inside)
+        BitBlt(dc, area.left, area.top, area.width, area.height, w->pixels.dc(), area.left, area.top, SRCCOPY);
     ReleaseDC(w->hwnd, dc);
 }
 

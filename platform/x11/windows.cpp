@@ -4,7 +4,8 @@
 // and the tooltip: override-redirect, typed as a tooltip for compositors, with
 // an empty input shape so that the pointer reaches what lies below), show/hide, move/resize with fixed size hints, frame insets, always
 // on top, enable, activate, title and icon names, _NET_WM_ICON, XShape regions,
-// present() of a surface rectangle.
+// present() of a surface's areas, through a shared segment (MIT-SHM) where the
+// server offers one.
 //
 // Quirks: openbox re-centres a window without PPosition|USPosition, so a
 // window the program places carries them; placement uses StaticGravity so that
@@ -111,7 +112,7 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
         askFrameExtents(w);
     }
     const WindowId id = nextWindowId_++;
-    windows_[id] = w;
+    windows_[id] = std::move(w);
     return id;
 }
 
@@ -351,21 +352,45 @@ void X11Platform::applyRegion(const X11Window& w, const std::vector<Point>& even
     XDestroyRegion(region);
 }
 
-// Where the visual's pixels are the surface's own 0x00RRGGBB words, the dirty
-// rectangle goes out straight from the surface; otherwise it is converted first.
-// Until the first Expose after a show the window is not on the screen yet, and
-// the server would drop the pixels after reading them: the Expose asks again.
-void X11Platform::present(WindowId window, const Surface& surface, Rect dirty) {
+// Where the server offers it, the pixels go through the window's shared
+// segment; otherwise each area goes out through the socket, straight from the
+// surface where the visual's pixels are its own 0x00RRGGBB words, else
+// converted first. Until the first Expose after a show the window is not on
+// the screen yet, and the server would drop the pixels after reading them:
+// the Expose asks again.
+void X11Platform::present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) {
     X11Window* w = find(window);
     if (!w || !w->exposed) return;
-    const Rect inside = dirty.intersection(
-        {0, 0, std::min(surface.width, w->size.width), std::min(surface.height, w->size.height)});
+    const Rect drawn{0, 0, std::min(surface.width, w->size.width), std::min(surface.height, w->size.height)};
+    std::vector<Rect> inside;
+    for (const Rect& area : areas)
+        if (const Rect r = area.intersection(drawn); !r.empty()) inside.push_back(r);
     if (inside.empty()) return;
-    if (plainLayout_)
-        putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height,
-                  inside, {inside.left, inside.top});
-    else
-        putConverted(w->xid, surface, inside);
+    if (SharedImage* shared = sharedImageOf(*w)) return shared->put(w->xid, gc_, surface, inside, layout_);
+    for (const Rect& r : inside) {
+        if (plainLayout_)
+            putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height, r,
+                      {r.left, r.top});
+        else
+            putConverted(w->xid, surface, r);
+    }
+}
+
+bool X11Platform::sharedMemoryOffered() {
+    if (!sharedMemory_) sharedMemory_ = isLocalConnection(display_) && XShmQueryExtension(display_);
+    return *sharedMemory_;
+}
+
+// The window's segment, made at its first present and again when the window
+// changed size; null where the server reads none.
+SharedImage* X11Platform::sharedImageOf(X11Window& w) {
+    if (!sharedMemoryOffered()) return nullptr;
+    if (!w.shared || w.shared->size() != w.size) {
+        w.shared.reset();
+        w.shared = SharedImage::attach(display_, visual_, depth_, w.size);
+        if (!w.shared) sharedMemory_ = false;   // what the server refused once it refuses again
+    }
+    return w.shared.get();
 }
 
 // Sends the part `from` of the surface to the same place of the window, as an
@@ -377,9 +402,7 @@ void X11Platform::putConverted(Window xid, const Surface& surface, Rect from) {
     if (!image) return;
     presentBuffer_.resize(static_cast<std::size_t>(image->bytes_per_line) * from.height);
     image->data = presentBuffer_.data();
-    for (int y = 0; y < from.height; ++y)
-        for (int x = 0; x < from.width; ++x)
-            XPutPixel(image, x, y, encodePixel(surface.at(from.left + x, from.top + y), layout_));
+    writeImage(*image, {0, 0}, surface, from, layout_);
     XPutImage(display_, xid, gc_, image, 0, 0, from.left, from.top, static_cast<unsigned>(from.width),
               static_cast<unsigned>(from.height));
     image->data = nullptr;   // the buffer is ours, not Xlib's to free

@@ -205,6 +205,7 @@ X11Platform::~X11Platform() {
     if (!connectionLost_) handOverClipboard();
     if (captureWindow_) XUngrabPointer(display_, CurrentTime);
     for (auto& [id, w] : windows_) XDestroyWindow(display_, w.xid);
+    windows_.clear();   // their segments are detached while the display is open
     XDestroyWindow(display_, selectionWindow_);
     for (Cursor c : cursors_) XFreeCursor(display_, c);
     XFreeGC(display_, gc_);

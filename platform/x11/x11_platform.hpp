@@ -26,6 +26,7 @@
 #include "platform/screen_source/screen_source.hpp"
 #include "platform/x11/atoms.hpp"
 #include "platform/x11/pixels.hpp"
+#include "platform/x11/shared_image.hpp"
 
 namespace platform::x11 {
 
@@ -42,6 +43,7 @@ struct X11Window {
     std::optional<Insets> insets;   // the frame insets last told to the sink
     bool frameAsked = false;        // _NET_REQUEST_FRAME_EXTENTS sent
     std::optional<std::vector<Point>> pendingRegion;   // set while hidden, applied at the next show
+    std::unique_ptr<SharedImage> shared;   // the segment its pixels go through, from the first present
 };
 
 // What the running window manager said of itself on the root.
@@ -102,7 +104,7 @@ public:
     void setTitle(WindowId window, const std::string& title) override;
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
-    void present(WindowId window, const Surface& surface, Rect dirty) override;
+    void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
     int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
@@ -187,6 +189,8 @@ private:
     void setTextProperty(Window xid, Atom latin1Property, Atom utf8Property, const std::string& utf8);
     void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
     void putConverted(Window xid, const Surface& surface, Rect from);
+    bool sharedMemoryOffered();
+    SharedImage* sharedImageOf(X11Window& w);
     void applyRegion(const X11Window& w, const std::vector<Point>& evenOddPolygon);
 
     // The window manager (window_manager.cpp).
@@ -296,6 +300,7 @@ private:
     std::optional<Rect> rootRect_;                           // likewise
     bool frameRequestsGoUnanswered_ = false;   // the window manager did not answer before the map
     std::vector<char> presentBuffer_;   // the converted pixels of present()
+    std::optional<bool> sharedMemory_;   // MIT-SHM, known at the first present; false once refused
     FreeTypeText text_;
 };
 

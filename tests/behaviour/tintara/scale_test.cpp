@@ -78,6 +78,15 @@ protected:
         return {next.x - 1, next.y - 1};
     }
     platform::Surface screen() { return os.screenshot(); }
+    // Where the window shows other than what painting it afresh gives.
+    std::string staleDiff() {
+        platform::Surface fresh;
+        fresh.resize(window->surface().width, window->surface().height);
+        vcl::TCanvas canvas(fresh, window->scale(), {0, 0}, {0, 0, fresh.width, fresh.height});
+        window->PaintTree(canvas);
+        return areaDiff(mainWindow().presented, {0, 0, fresh.width, fresh.height},
+                        [&](int x, int y) -> std::optional<std::uint32_t> { return fresh.at(x, y); });
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ScaledPickerTest, ::testing::Values(96, 144, 192),
@@ -223,6 +232,30 @@ TEST_P(ScaledPickerTest, MagnifierClicksFollowTheClickTableInUnits) {
     }
 }
 
+// A sampling tick of the expanded window that changes every channel repaints
+// each place that changed by itself (the magnifier, the swatch, the old and
+// new thumbs, the texts), none larger than the magnifier, and presents them
+// together, once.
+TEST_P(ScaledPickerTest, ASamplingTickPresentsEachChangedPlaceInOneGo) {
+    clickOn(window->BTN);
+    platform::Surface& desktop = os.desktop();
+    for (int y = 0; y < desktop.height; ++y)
+        for (int x = 0; x < desktop.width; ++x) desktop.at(x, y) = x < desktop.width / 2 ? 0x204060u : 0xC0A080u;
+    const int magnifierArea = device(window->IMG->Width()) * device(window->IMG->Height());
+    os.moveMouse(centreOf(window->CUR_IMG));
+    os.press(MouseButton::Left);
+    for (const Point p : {Point{20, 20}, Point{1200, 20}, Point{20, 20}}) {
+        os.moveMouse(p);
+        const int presents = mainWindow().presentCount;
+        os.advance(100);
+        EXPECT_EQ(mainWindow().presentCount, presents + 1);
+        for (const Rect& area : mainWindow().lastPresent) EXPECT_LE(area.width * area.height, magnifierArea);
+        EXPECT_EQ(staleDiff(), "");
+    }
+    os.release(MouseButton::Left);
+    EXPECT_EQ(window->HHEX->Text(), "#204060");
+}
+
 // Each palette colour covers its unit's device pixels, a press takes the
 // colour drawn under the pointer, the clamps stay in units, and the picked
 // colour shows through the pin's transparent centre.
@@ -231,15 +264,7 @@ TEST_P(ScaledPickerTest, MagnifierClicksFollowTheClickTableInUnits) {
 TEST_P(ScaledPickerTest, MovedThumbsLeaveNoStalePixels) {
     const auto staleAfter = [&](const char* what, const std::function<void()>& move) {
         move();
-        platform::Surface fresh;
-        fresh.resize(window->surface().width, window->surface().height);
-        vcl::TCanvas canvas(fresh, window->scale(), {0, 0}, {0, 0, fresh.width, fresh.height});
-        window->PaintTree(canvas);
-        const platform::Surface& shown = mainWindow().presented;
-        EXPECT_EQ(areaDiff(shown, {0, 0, fresh.width, fresh.height},
-                           [&](int x, int y) -> std::optional<std::uint32_t> { return fresh.at(x, y); }),
-                  "")
-            << what;
+        EXPECT_EQ(staleDiff(), "") << what;
     };
     staleAfter("a click on the right arrow", [&] { clickOn(window->RSB); });
     window->SetActiveControl(window->RSB);

@@ -233,5 +233,16 @@ TEST_F(PickerTest, TheMainWindowDestroyedByAnotherProgramEndsTheProgram) {
     EXPECT_FALSE(mainWindow().visible);
 }
 
+// A repaint asks for the system colours as they are then: a face colour
+// changed since the last one shows in the next.
+TEST_F(PickerTest, EachRepaintPaintsTheSystemColoursOfTheMoment) {
+    for (const std::uint32_t face : {0x00D8E0E8u, 0x00304050u}) {
+        os.setSystemColor(15, colour::fromPixel(face));
+        window->Invalidate();
+        app.FlushAll();
+        EXPECT_EQ(pixelAt(window, 30, 5), face);
+    }
+}
+
 }  // namespace
 }  // namespace tintara::testing

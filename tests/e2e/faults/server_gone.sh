@@ -4,7 +4,8 @@
 # tick) and while the colour chooser's modal loop runs; and another client
 # killing our connection (xkill) with the server still there. Each time the
 # program must end at once, with exit code 1 and one line on standard error
-# saying the display connection was lost (no sanitizer report either).
+# saying the display connection was lost (no sanitizer report either), and
+# leave no shared memory segment behind.
 # Usage: server_gone.sh TINTARA FAULT_PEER
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
@@ -29,6 +30,7 @@ stop_server() {
     XS_XVFB_PID=
 }
 kill_our_client() { xkill -id "$WINDOW" >/dev/null; }
+none_left_of() { [[ "$(xs_segments_of "$1")" == 0 ]]; }
 
 # state | how the connection ends
 while read -r state ending; do
@@ -39,6 +41,7 @@ while read -r state ending; do
     wait_program_end $XS_WAIT
     check_eq "$state, $ending: the program ends within $XS_WAIT s with exit code 1" 1 "$PROGRAM_STATUS"
     check_match "$state, $ending: it says why, and nothing else" "$LOST_MESSAGE" "$(program_stderr)"
+    check "$state, $ending: no shared memory segment is left" xs_wait_for $XS_WAIT none_left_of "$pid"
     [[ "$ending" == kill_our_client ]] &&
         check "$state, $ending: its windows are gone" bash -c "[[ -z \$(xdotool search --pid $pid) ]]"
     faults_cleanup

@@ -2,7 +2,8 @@
 # Sampling held for a long time with the pointer moving, over the screen and
 # the program's own window: after a warm-up, the program's resident memory
 # must stay flat and the X resources it owns (windows, GCs, pixmaps, cursors,
-# ... as the X-Resource extension counts them) must not grow. The sanitizer
+# ... as the X-Resource extension counts them) must not grow, nor the shared
+# memory segments its window's pixels go through. The sanitizer
 # build's memory is larger than a release build's: only growth is compared.
 # Its quarantine of freed memory fills for minutes and looks like growth, so
 # the test runs with the quarantine off (see CMakeLists.txt); memory is then
@@ -51,6 +52,7 @@ mover=$!
 sleep "$warm_up"
 rss_start=$(rss_kib)
 resources_start=$(x_resources)
+segments_start=$(xs_segments_of "$PID")
 rss_peak=$rss_start
 for ((left = seconds - warm_up; left > 0; left -= 5)); do
     sleep 5
@@ -58,6 +60,7 @@ for ((left = seconds - warm_up; left > 0; left -= 5)); do
     ((rss > rss_peak)) && rss_peak=$rss
 done
 resources_end=$(x_resources)
+segments_end=$(xs_segments_of "$PID")
 touch "$FAULTS_DIR/stop"
 wait "$mover"
 
@@ -65,6 +68,8 @@ echo "resident memory after the warm-up ${rss_start} KiB, peak ${rss_peak} KiB, 
 echo "X resources after the warm-up: $resources_start"
 check "the X resources were counted" test -n "$resources_start"
 check_eq "the X resources do not grow while sampling" "$resources_start" "$resources_end"
+check_eq "the window's pixels go through one shared memory segment" 1 "$segments_start"
+check_eq "and no more while sampling" 1 "$segments_end"
 check "resident memory stays flat after the warm-up (within $allowed_growth_kib KiB)" \
     test $((rss_peak - rss_start)) -le "$allowed_growth_kib"
 
@@ -75,7 +80,10 @@ check "the release ends sampling" xs_wait_for $XS_WAIT eyedropper_shown
 peer_stop patch
 stop_recording
 check_eq "no X error reached the program" 0 "$X_ERRORS"
+pid=$PID
 close_program
 check_eq "closes with exit code 0" 0 "$PROGRAM_STATUS"
+none_left() { [[ "$(xs_segments_of "$pid")" == 0 ]]; }
+check "no shared memory segment is left" xs_wait_for $XS_WAIT none_left
 check_eq "nothing on standard error (no leak either)" "" "$(program_stderr)"
 checks_done

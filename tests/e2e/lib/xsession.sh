@@ -19,8 +19,10 @@
 #   xs_pixel X Y                 the root's pixel at X Y as RRGGBB (upper-case hex)
 #   xs_pixel_is X Y RRGGBB       succeeds when the root's pixel at X Y is RRGGBB
 #   xs_screenshot_window WINDOW FILE
+#   xs_segments_of PID           how many shared memory segments process PID made are left
 #
-# XS_SCREEN sets the screen geometry (default 1024x768x24).
+# XS_SCREEN sets the screen geometry (default 1024x768x24); XS_XVFB_ARGS adds
+# options to Xvfb's (-extension NAME, -listen tcp).
 #
 # The deadlines of every wait of the end-to-end tests. They are generous, for
 # a loaded 2-core machine running sanitizer builds and Wine side by side: they
@@ -64,8 +66,8 @@ xs_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'wi
 xs_start_xvfb() {
     local folder fd n=
     folder=$(mktemp -d) && mkfifo "$folder/display" || { xs_fail "cannot make a FIFO"; return 1; }
-    Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1024x768x24}" -noreset -nolisten tcp 3>"$folder/display" \
-        >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${XS_SCREEN:-1024x768x24}" -noreset -nolisten tcp ${XS_XVFB_ARGS:-} \
+        3>"$folder/display" >/dev/null 2>&1 &
     XS_XVFB_PID=$!
     exec {fd}<"$folder/display"
     rm -rf "$folder"
@@ -180,4 +182,10 @@ xs_pixel_is() { [[ "$(xs_pixel "$1" "$2")" == "$3" ]]; }
 
 xs_screenshot_window() {
     import -window "$1" "$2" 2>/dev/null
+}
+
+# System V segments outlive their processes unless marked for removal; ipcs
+# lists each with the process that made it.
+xs_segments_of() {
+    ipcs -m -p | awk -v pid="$1" '$1 ~ /^[0-9]+$/ && $3 == pid {n++} END {print n + 0}'
 }

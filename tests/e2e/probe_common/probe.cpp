@@ -149,7 +149,7 @@ public:
     }
     void onCaptureLost(WindowId window) override { say("capturelost " + std::to_string(window)); }
     void onExpose(WindowId window, Rect area) override {
-        if (auto w = windows_.find(window); w != windows_.end()) os_.present(window, w->second.surface, area);
+        if (auto w = windows_.find(window); w != windows_.end()) os_.present(window, w->second.surface, {area});
     }
 
 private:
@@ -211,7 +211,7 @@ private:
 
     void present(WindowId id) {
         const Surface& s = windows_[id].surface;
-        os_.present(id, s, {0, 0, s.width, s.height});
+        os_.present(id, s, {{0, 0, s.width, s.height}});
     }
 
     void showOpened(WindowId id) {

@@ -63,7 +63,7 @@ inline void presentFilled(HeadlessPlatform& platform, WindowId window, std::uint
     Surface surface;
     surface.resize(size.width, size.height);
     surface.pixels.assign(surface.pixels.size(), rgb);
-    platform.present(window, surface, {0, 0, size.width, size.height});
+    platform.present(window, surface, {{0, 0, size.width, size.height}});
 }
 
 inline std::uint32_t screenPixel(HeadlessPlatform& platform, Point p) {

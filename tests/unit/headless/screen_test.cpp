@@ -227,7 +227,7 @@ TEST(PresentTest, OnlyTheDirtyRectangleChanges) {
     Surface blue;
     blue.resize(10, 10);
     blue.pixels.assign(blue.pixels.size(), kBlue);
-    platform.present(w, blue, {2, 3, 3, 4});
+    platform.present(w, blue, {{2, 3, 3, 4}});
     const Surface& shown = platform.window(w)->presented;
     EXPECT_EQ(shown.at(2, 3), kBlue);
     EXPECT_EQ(shown.at(4, 6), kBlue);
@@ -240,7 +240,7 @@ TEST(PresentTest, OnlyTheDirtyRectangleChanges) {
     Surface small;
     small.resize(4, 4);
     small.pixels.assign(small.pixels.size(), kGreen);
-    platform.present(w, small, {-5, -5, 100, 100});
+    platform.present(w, small, {{-5, -5, 100, 100}});
     EXPECT_EQ(shown.at(3, 3), kGreen);
     EXPECT_EQ(shown.at(4, 0), kRed);
     EXPECT_EQ(screenPixel(platform, {3, 103}), kGreen);
