@@ -92,7 +92,9 @@ SharedImage::~SharedImage() {
     }
 }
 
-// Errors count as well: a put that failed was processed too.
+// Until a reply or an event from after the last put has come, the server may
+// still be reading the segment: a round trip settles it. A put that failed
+// was processed all the same.
 void SharedImage::waitUntilRead() {
     if (LastKnownRequestProcessed(display_) < lastPut_) XSync(display_, False);
 }
