@@ -62,7 +62,7 @@ void THintWindow::ActivateHint(Point at, const std::string& text, Scale scale, R
     canvas.TextOut(kPaddingX + 1, kPaddingY + 1, text, font);
     os_.setClientSize(window_, {device.width, device.height});
     os_.moveWindow(window_, PlacedInside({at.x, at.y, device.width, device.height}, area));
-    os_.present(window_, surface_, device);
+    os_.present(window_, surface_, {device});
     os_.showWindow(window_);
     showing_ = true;
 }
@@ -73,7 +73,7 @@ void THintWindow::Hide() {
 }
 
 void THintWindow::HandleExpose(Rect area) {
-    if (showing_) os_.present(window_, surface_, area.intersection({0, 0, surface_.width, surface_.height}));
+    if (showing_) os_.present(window_, surface_, {area.intersection({0, 0, surface_.width, surface_.height})});
 }
 
 // ---- when it shows

@@ -68,8 +68,8 @@ echo "resident memory after the warm-up ${rss_start} KiB, peak ${rss_peak} KiB, 
 echo "X resources after the warm-up: $resources_start"
 check "the X resources were counted" test -n "$resources_start"
 check_eq "the X resources do not grow while sampling" "$resources_start" "$resources_end"
-check_eq "the window's pixels go through one shared memory segment" 1 "$segments_start"
-check_eq "and no more while sampling" 1 "$segments_end"
+check "the window's pixels go through shared memory" test "$segments_start" -ge 1
+check_eq "its segments do not grow while sampling" "$segments_start" "$segments_end"
 check "resident memory stays flat after the warm-up (within $allowed_growth_kib KiB)" \
     test $((rss_peak - rss_start)) -le "$allowed_growth_kib"
 
