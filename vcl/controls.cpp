@@ -3,6 +3,7 @@
 #include "vcl/controls.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
@@ -195,18 +196,30 @@ TControl* TWinControl::ControlAt(Point local) {
 }
 
 // Non-windowed children paint on the parent's surface first, windowed ones in front.
+// Where an opaque windowed child covers all of the clip (a repainted
+// magnifier, thumb or text), what lies beneath it is not painted: the face,
+// the non-windowed children and the windowed children behind it.
 void TWinControl::PaintTree(TCanvas& canvas) {
+    const auto cover = std::find_if(children_.rbegin(), children_.rend(), [&](const TControl* c) {
+        return c->IsWindowed() && c->Visible() && static_cast<const TWinControl*>(c)->Opaque() &&
+               canvas.Covers(c->BoundsRect());
+    });
+    if (cover != children_.rend()) return paintChildren(canvas, std::prev(cover.base()), true);
     Paint(canvas);
-    for (const bool windowed : {false, true}) {
-        for (TControl* c : children_) {
-            if (c->IsWindowed() != windowed || !c->Visible()) continue;
-            TCanvas inner = canvas.forChild(c->BoundsRect());
-            if (inner.ClipEmpty()) continue;
-            if (windowed)
-                static_cast<TWinControl*>(c)->PaintTree(inner);
-            else
-                c->Paint(inner);
-        }
+    paintChildren(canvas, children_.begin(), false);
+    paintChildren(canvas, children_.begin(), true);
+}
+
+void TWinControl::paintChildren(TCanvas& canvas, std::vector<TControl*>::const_iterator from, bool windowed) {
+    for (auto it = from; it != children_.end(); ++it) {
+        TControl* c = *it;
+        if (c->IsWindowed() != windowed || !c->Visible()) continue;
+        TCanvas inner = canvas.forChild(c->BoundsRect());
+        if (inner.ClipEmpty()) continue;
+        if (windowed)
+            static_cast<TWinControl*>(c)->PaintTree(inner);
+        else
+            c->Paint(inner);
     }
 }
 

@@ -136,9 +136,13 @@ public:
     // Children in front first: windowed ones, then the others, each front to back.
     TControl* ControlAt(Point local);
 
+    // Paints every pixel of its bounds: what lies beneath it need not be painted.
+    virtual bool Opaque() const { return false; }
     void PaintTree(TCanvas& canvas);
 
 private:
+    void paintChildren(TCanvas& canvas, std::vector<TControl*>::const_iterator from, bool windowed);
+
     std::vector<TControl*> children_;   // back to front
 };
 

@@ -79,6 +79,8 @@ public:
 
     TCanvas forChild(Rect childBounds) const;   // childBounds in this canvas' coordinates
     bool ClipEmpty() const { return clip_.empty(); }
+    // Whether the device pixels of r hold all of the clip.
+    bool Covers(Rect r) const { return !clip_.empty() && device(r).intersection(clip_) == clip_; }
     const Scale& scale() const { return scale_; }
 
     void FillRect(Rect r, TColor color);

@@ -16,6 +16,7 @@ public:
     TBevelCut BevelInner = TBevelCut::bvNone;
     int BevelWidth = 1;
     void SetBevelOuter(TBevelCut cut);
+    bool Opaque() const override { return true; }
     void Paint(TCanvas& canvas) override;
 };
 
@@ -112,6 +113,7 @@ public:
     void SetPosition(int position);
     TNotifyEvent OnChange;
 
+    bool Opaque() const override { return true; }
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
@@ -154,6 +156,7 @@ public:
     // Where each character is drawn, in the edit's client coordinates.
     std::vector<Rect> CharacterRects() const;
 
+    bool Opaque() const override { return true; }
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
