@@ -16,8 +16,8 @@
 // at the new scale in the rectangle the system suggests; caption and frame
 // follow the dpi by themselves, the icons and the cursor are sized for it.
 //
-// Painting: present() copies the surface's dirty rectangle into the window's
-// own DIB section and blits it at once; WM_PAINT repaints from that copy, so
+// Painting: present() copies the surface's dirty areas into the window's
+// own DIB section and blits them at once; WM_PAINT repaints from that copy, so
 // onExpose is never needed.
 #pragma once
 
