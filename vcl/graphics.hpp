@@ -160,6 +160,8 @@ constexpr TColor clWindow = static_cast<TColor>(0x80000005);
 constexpr TColor clHighlight = static_cast<TColor>(0x8000000D);
 constexpr TColor clHighlightText = static_cast<TColor>(0x8000000E);
 constexpr TColor clScrollBar = static_cast<TColor>(0x80000000);
+constexpr TColor clInfoText = static_cast<TColor>(0x80000017);
+constexpr TColor clInfoBk = static_cast<TColor>(0x80000018);
 }  // namespace syscolor
 
 }  // namespace vcl

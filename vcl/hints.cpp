@@ -1,18 +1,15 @@
 // Tooltips: what a control's tip says, the tooltip window, and when it shows.
 #include "vcl/hints.hpp"
 
-#include <algorithm>
-
 #include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
-#include "vcl/stdctrls.hpp"
 
 namespace vcl {
 
 namespace {
 
-constexpr TColor clInfoText = static_cast<TColor>(0x80000017);
-constexpr TColor clInfoBk = static_cast<TColor>(0x80000018);
+using syscolor::clInfoBk;
+using syscolor::clInfoText;
 // Room for the pointer's arrow between its hotspot and the tip, in units.
 constexpr int kBelowPointer = 20;
 // Between the frame and the text, in units.
