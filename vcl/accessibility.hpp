@@ -2,7 +2,8 @@
 // set by whoever builds the control (the main window from its layout data, the
 // built-in dialogs in code). A control with neither a role of its own nor one
 // from its kind (sliders, edits, buttons, labels, forms) is not shown to
-// readers. A colour panel's name ends in its colour ("Zweite Farbe: #000000").
+// readers. A colour panel's name ends in its colour ("Zweite Farbe: #000000"),
+// and in its contrast with the panel it is compared with, if any.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,9 @@ struct TAccessibility {
     bool PressedWithParent = false;
     // A right press takes the control's colour back, a second action of its own.
     bool RightPressAction = false;
+    // A colour panel: the panel of its form, by name, whose contrast with it
+    // the name tells ("Kontrast 4,5:1 (AA)").
+    std::string ContrastWith = {};
     // A label: the controls of its form, by name, that it names.
     std::vector<std::string> LabelFor = {};
 };

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "colour/contrast.hpp"
 #include "vcl/application.hpp"
 #include "vcl/stdctrls.hpp"
 
@@ -58,6 +59,14 @@ std::string textOf(const TControl* c) {
 }
 
 std::string colourText(TColor colour) { return colour::htmlText(colour::split(ColorToRGB(colour))); }
+
+// ", Kontrast 21:1 (AAA)" against the panel it is compared with.
+std::string contrastText(const TControl& c) {
+    const TForm* form = c.Form();
+    const TControl* other = form && !c.Access.ContrastWith.empty() ? form->FindComponent(c.Access.ContrastWith) : nullptr;
+    if (!other) return {};
+    return ", " + colour::contrastText(colour::split(ColorToRGB(c.Color())), colour::split(ColorToRGB(other->Color())));
+}
 
 // "Alt+H", or for a slot "Alt+1, zurückholen Umschalt+Alt+1".
 std::string accessKeyText(const TAccessibility& a) {
@@ -200,7 +209,7 @@ std::string ShortName(const TControl& c) {
         if (shown == caption) name = spoken;
     if (name.empty() && roleOf(c) != Role::ReadOnlyText) name = caption;
     if (a.AccessKey) name += " (" + accessKeyText(a) + ')';
-    if (isColourPanel(c)) name += ": " + colourText(c.Color());
+    if (isColourPanel(c)) name += ": " + colourText(c.Color()) + contrastText(c);
     return name;
 }
 

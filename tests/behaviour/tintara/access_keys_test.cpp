@@ -88,7 +88,7 @@ TEST_F(AccessKeyTest, EveryFunctionHasAKeyThatItsNameTells) {
         {'t', 0, "Image1", "Farben tauschen (Alt+T)", [&] { return window->C1->Color() == white; }},
         {'3', kShift, "Panel4", "Gespeicherte Farbe 3 (Alt+3, zurückholen Umschalt+Alt+3): #000000",
          [&] { return window->HHEX->Text() == "#000000"; }},
-        {'f', 0, "C1", "Aktuelle Farbe (Alt+F): #000000", [&] { return os.colorDialogCalls().size() == 1; }},
+        {'f', 0, "C1", "Aktuelle Farbe (Alt+F): #000000, Kontrast 1:1", [&] { return os.colorDialogCalls().size() == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.letter) + (c.more ? " with Shift" : ""));

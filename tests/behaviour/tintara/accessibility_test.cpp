@@ -76,8 +76,8 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
         {"CUR_IMG", Role::Image, "Pipette (Alt+P)", "", 0},
         {"IMG1", Role::ToggleButton, "Immer im Vordergrund (Alt+V)", "", kStatePressed},
         {"Image1", Role::ImageButton, "Farben tauschen (Alt+T)", "", 0},
-        {"C2", Role::Panel, "Zweite Farbe: #000000", "#000000", 0},
-        {"C1", Role::PushButton, "Aktuelle Farbe (Alt+F): #FF00FF", "#FF00FF", 0},
+        {"C2", Role::Panel, "Zweite Farbe: #000000, Kontrast 6,69:1 (AA)", "#000000", 0},
+        {"C1", Role::PushButton, "Aktuelle Farbe (Alt+F): #FF00FF, Kontrast 6,69:1 (AA)", "#FF00FF", 0},
         {"RSB", Role::Slider, "Rot", "255", kStateFocusable},
         {"GSB", Role::Slider, "Grün", "0", kStateFocusable},
         {"BSB", Role::Slider, "Blau", "255", kStateFocusable},
@@ -190,6 +190,8 @@ TEST_F(AccessibilityTest, SettingTheRedSliderChangesTheColourAndTellsEveryView) 
     EXPECT_FALSE(events.has("value", window->HHEX)) << "a text has no value of its own";
     EXPECT_TRUE(events.has("name", window->SpeedButton1));
     EXPECT_TRUE(events.has("name", window->SpeedButton2));
+    EXPECT_TRUE(events.has("name", window->C2)) << "the second swatch's contrast with the current colour";
+    EXPECT_EQ(node("C2").name, "Zweite Farbe: #000000, Kontrast 17,66:1 (AAA)");
     EXPECT_FALSE(events.has("value", window->GSB));
 }
 

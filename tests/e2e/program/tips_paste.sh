@@ -3,7 +3,8 @@
 # pointer resting on a control brings up an override-redirect tooltip window
 # of the program, named by its text, below the pointer; Ctrl+V takes a colour
 # from what xclip offers, as UTF8_STRING or only as STRING, and text without
-# a colour brings up a note instead.
+# a colour brings up a note instead; Ctrl+Z and Ctrl+Y step back and forth
+# through the pasted colours.
 # Usage: tips_paste.sh TINTARA
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/../lib/xsession.sh"
@@ -49,7 +50,7 @@ check "leaving the window ends it" xs_wait_for "$XS_WAIT" no_tooltip
 xdotool mousemove $((cx + 10)) $((cy + 10))
 check "the pin's tip gives its access key" xs_wait_for "$XS_WAIT" tooltip_says "Immer im Vordergrund (Alt+V)"
 xdotool mousemove $((cx + 170)) $((cy + 60))
-check "the second swatch's tip gives its colour" xs_wait_for "$XS_WAIT" tooltip_says "Zweite Farbe: #000000"
+check "the second swatch's tip gives its colour" xs_wait_for "$XS_WAIT" tooltip_says "Zweite Farbe: #000000, Kontrast 21:1 (AAA)"
 picker_press click 3
 check "a press ends it" xs_wait_for "$XS_WAIT" no_tooltip
 xdotool mousemove 5 5
@@ -81,6 +82,15 @@ offer "kein Farbwert"
 xs_key "$w" ctrl+v
 check "text without a colour brings up a note" xs_wait_for "$XS_WAIT" tooltip_says "Keine Farbe in der Zwischenablage"
 check "and changes nothing" pasted_is "#00FF7F"
+
+xs_key "$w" ctrl+z
+check "Ctrl+Z puts back the colour before the last paste" pasted_is "#FFAA33"
+xs_key "$w" ctrl+z
+check "a second Ctrl+Z the one before it" pasted_is "#1234AB"
+xs_key "$w" ctrl+y
+check "Ctrl+Y redoes" pasted_is "#FFAA33"
+xs_key "$w" ctrl+shift+z
+check "and so does Ctrl+Shift+Z" pasted_is "#00FF7F"
 
 xs_key "$w" alt+F4
 status=124
