@@ -76,12 +76,17 @@ review_to() {
 }
 mark=$(said_mark)
 check "flat review goes up to the eyedropper" review_to KP_Home "Pipette (Alt+P)"
+check "beside it the second swatch with its contrast" said_since "$mark" "Zweite Farbe: #000000, Kontrast 20,96:1 (AAA)"
 mark=$(said_mark)
 check "and down to the expand button with its key" review_to KP_Prior "Verkleinern (Alt+E)"
 check "the texts with their labels" review_to KP_Prior "RGB 254 255 255"
 check "the copy buttons with what they copy" review_to KP_Prior "HTML #FEFFFF HTML kopieren (Alt+H): #FEFFFF"
 check "and the slots with their colours" review_to KP_Prior \
     "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #FEFFFF"
+
+# Undo and redo say the colour they went to.
+press_hear "Ctrl+Z says the colour it put back" "Rückgängig: #FFFFFF" ctrl+z
+press_hear "Ctrl+Y the colour it redid" "Wiederholt: #FEFFFF" ctrl+y
 
 # The eyedropper by keyboard samples at the pointer, and says what it took.
 press_hear "the eyedropper key says how it is used" "Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab" alt+p
