@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/files/regular_file.hpp"
+#include "platform/files/replace_file.hpp"
 
 namespace platform {
 namespace {
@@ -61,11 +61,6 @@ void addAll(FcStrList* list, std::vector<std::string>& paths) {
     FcStrListDone(list);
 }
 
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Everything the resolution of config depends on, besides the chosen files.
 std::vector<std::string> configurationPaths(FcConfig* config) {
     std::vector<std::string> paths;
@@ -92,25 +87,6 @@ bool readWhole(const std::string& path, std::string& text) {
     while ((n = read(file.fd(), buffer, sizeof buffer)) > 0 && text.size() <= kMaxCacheBytes)
         text.append(buffer, static_cast<std::size_t>(n));
     return n == 0 && text.size() <= kMaxCacheBytes;
-}
-
-bool writeWhole(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool makeDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
-    }
 }
 
 }  // namespace
@@ -195,7 +171,6 @@ void FontCache::remember(const std::string& face, bool bold, const FontFile& fil
 // Written beside the cache and renamed over it, so a reader sees the old file
 // or the new one, never a part.
 void FontCache::save() const {
-    if (!makeDirectories(directoryOf(file_))) return;
     std::ostringstream out;
     out << kMagic << "\nk\t" << configurationKey() << "\n";
     for (const FileStamp& s : stamps_)
@@ -204,12 +179,7 @@ void FontCache::save() const {
     for (const Entry& e : entries_)
         out << "f\t" << (e.bold ? 1 : 0) << ' ' << e.file.index << ' ' << (e.file.embolden ? 1 : 0) << '\t'
             << e.face << '\t' << e.file.path << "\n";
-    std::string temporary = file_ + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return;
-    const bool written = writeWhole(fd, out.str());
-    close(fd);
-    if (!written || rename(temporary.c_str(), file_.c_str()) != 0) unlink(temporary.c_str());
+    files::replaceFile(file_, out.str());
 }
 
 }  // namespace platform

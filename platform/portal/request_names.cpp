@@ -6,11 +6,23 @@
 
 namespace platform::portal {
 
-std::string requestPathOf(std::string_view caller, std::string_view token) {
+namespace {
+
+std::string objectPathOf(std::string_view kind, std::string_view caller, std::string_view token) {
     std::string sender(caller.starts_with(':') ? caller.substr(1) : caller);
     for (char& c : sender)
         if (c == '.') c = '_';
-    return "/org/freedesktop/portal/desktop/request/" + sender + "/" + std::string(token);
+    return "/org/freedesktop/portal/desktop/" + std::string(kind) + "/" + sender + "/" + std::string(token);
+}
+
+}  // namespace
+
+std::string requestPathOf(std::string_view caller, std::string_view token) {
+    return objectPathOf("request", caller, token);
+}
+
+std::string sessionPathOf(std::string_view caller, std::string_view token) {
+    return objectPathOf("session", caller, token);
 }
 
 std::string responseRuleOf(std::string_view portal, std::string_view requestPath) {

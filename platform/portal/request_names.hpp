@@ -11,6 +11,9 @@ namespace platform::portal {
 // /org/freedesktop/portal/desktop/request/1_42/TOKEN).
 std::string requestPathOf(std::string_view caller, std::string_view token);
 
+// The object path of the Session that CreateSession makes for session_handle_token `token`.
+std::string sessionPathOf(std::string_view caller, std::string_view token);
+
 // The match rule of that Request's Response signal as sent by `portal`, the
 // unique name of the portal's connection.
 std::string responseRuleOf(std::string_view portal, std::string_view requestPath);

@@ -7,7 +7,7 @@
 
 #include "platform/screen_source/screen_source.hpp"
 
-// kind: "screencopy" or "portal". Null with the reason when that source cannot
+// kind: "screencopy", "screencast" or "portal". Null with the reason when that source cannot
 // start here; the caller owns the source and keeps the module loaded while it lives.
 extern "C" platform::ScreenSource* tintara_open_screen_source(const char* kind, std::string* whyNot);
 

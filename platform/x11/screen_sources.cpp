@@ -2,8 +2,8 @@
 //
 // Features: on a plain X server the root window is read; under Xwayland,
 // which has no picture of the desktop, the compositor's screencopy where it
-// offers one, else the desktop portal's screenshot. TINTARA_SCREEN_SOURCE
-// (x11, screencopy or portal) forces one; a forced one that cannot start reads
+// offers one, else the desktop portal's screencast, else its screenshot.
+// TINTARA_SCREEN_SOURCE (x11, screencopy, screencast or portal) forces one; a forced one that cannot start reads
 // nothing, on any server, so that a test of it never passes on the root's
 // pixels. The choice is made at the first sampling, so that start-up asks
 // nothing of a Wayland session.
@@ -31,8 +31,10 @@ namespace {
 std::string forcedScreenSource() {
     const char* value = std::getenv("TINTARA_SCREEN_SOURCE");
     const std::string forced = value ? value : "";
-    if (forced.empty() || forced == "x11" || forced == "screencopy" || forced == "portal") return forced;
-    std::fprintf(stderr, "TINTARA_SCREEN_SOURCE=%s names no screen source (x11, screencopy, portal): ignored\n",
+    if (forced.empty() || forced == "x11" || forced == "screencopy" || forced == "screencast" || forced == "portal")
+        return forced;
+    std::fprintf(stderr,
+                 "TINTARA_SCREEN_SOURCE=%s names no screen source (x11, screencopy, screencast, portal): ignored\n",
                  forced.c_str());
     return {};
 }
@@ -60,8 +62,8 @@ ScreenSource& X11Platform::screenSource() {
 void X11Platform::chooseScreenSource() {
     const std::string forced = forcedScreenSource();
     const bool xwayland = isXwayland();
-    if (forced == "screencopy" || forced == "portal" || (forced.empty() && xwayland)) {
-        for (const char* kind : {"screencopy", "portal"}) {
+    if (forced == "screencopy" || forced == "screencast" || forced == "portal" || (forced.empty() && xwayland)) {
+        for (const char* kind : {"screencopy", "screencast", "portal"}) {
             if (!forced.empty() && forced != kind) continue;
             std::string whyNot;
             screenSource_ = openSessionSource(kind, whyNot);

@@ -122,8 +122,8 @@ read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
 check "with WAYLAND_DISPLAY set, the eyedropper reads this server's screen" sample_at 100 900 12AB34
 windows=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
 check_eq "and no error box opens" 1 "$windows"
-loads_no_wayland() { ! grep -qE 'wayland|libsystemd' "/proc/$pid/maps"; }
-check "nor anything of a Wayland session (its module, wayland-client, sd-bus)" loads_no_wayland
+loads_no_wayland() { ! grep -qE 'wayland|libsystemd|pipewire' "/proc/$pid/maps"; }
+check "nor anything of a Wayland session (its module, wayland-client, sd-bus, PipeWire)" loads_no_wayland
 
 # ---- destroyed by another client: the clipboard goes to the manager, exit 0
 "$peer" manager 60 >"$work/manager" &

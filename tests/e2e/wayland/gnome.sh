@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The eyedropper on GNOME (gnome-shell headless with Xwayland and its real
-# portal), which offers no screencopy: the program picks the portal's
-# screenshot by itself. With the permission given, exact picks of the native
+# portal) through the portal's screenshot, the source when a screencast
+# gives no frame in time. With the permission given, exact picks of the native
 # background and nothing left in the user's folders. On first use, with no
 # answer kept, the press ends at once while the desktop asks, with a line
 # that says to press again; the shell's dialog answered Deny, the next press
@@ -19,7 +19,7 @@ wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_gnome "$coordinates" || exit 1
 wl_set_screenshot_permission yes || exit 1
 
-wl_start_settled_program || exit 1
+wl_start_settled_program TINTARA_SCREEN_SOURCE=portal || exit 1
 expand_window || exit 1
 press_eyedropper
 check "allowed: the magnifier shows the native background's block" hold_at 300 700 "$(coordinate_block 300 700)"

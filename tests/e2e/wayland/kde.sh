@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The eyedropper on KDE Plasma (kwin_wayland headless with Xwayland and KDE's
-# real portal), which offers no screencopy: the program picks the portal's
-# screenshot by itself. KDE's backend saves its picture into the folder of
+# real portal) through the portal's screenshot, the source when a screencast
+# gives no frame in time. KDE's backend saves its picture into the folder of
 # pictures and, where a new account has none, answers "cancelled": the box
 # says that the folder is missing, not that anyone refused. With the folder,
 # exact picks of the native background, and nothing left in the folder.
@@ -14,7 +14,7 @@ wl_prepare "$@" || exit 1
 coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_kde "$coordinates" || exit 1
-wl_start_settled_program || exit 1
+wl_start_settled_program TINTARA_SCREEN_SOURCE=portal || exit 1
 expand_window || exit 1
 
 press_on_eyedropper

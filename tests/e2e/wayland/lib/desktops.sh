@@ -198,3 +198,20 @@ wl_start_settled_program() {
     xs_wait_for "$XS_WAIT" wl_window_settled || { wl_fail "the window did not settle"; return 1; }
     wl_follow_window
 }
+
+# A ScreenCast restore token that the desktop knows, as GNOME stores one after
+# "Remember this selection" for its headless virtual monitor.
+wl_seed_screencast_token() {
+    wl_as_user gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+        --object-path /org/freedesktop/impl/portal/PermissionStore \
+        --method org.freedesktop.impl.portal.PermissionStore.Set screencast true "$1" "{'': ['yes']}" \
+        "<('GNOME', uint32 1, <(int64 0, int64 0, [(uint32 0, uint32 1, <'MetaVendor:MetaVirtualMonitor:0x00'>)])>)>" \
+        >/dev/null
+}
+
+# Whether the program has a portal session open (the desktop's sharing indicator shows).
+wl_portal_session_open() {
+    wl_as_user busctl --user tree org.freedesktop.portal.Desktop 2>/dev/null | grep -q '/session/.*/tintara_cast'
+}
+
+wl_no_portal_session() { ! wl_portal_session_open; }

@@ -1,0 +1,484 @@
+// Features: one portal session per sampling, opened at the press and closed a
+// few seconds after the last read, so that the desktop's sharing indicator
+// shows only around sampling; the restore token the portal hands back is
+// kept (restore_token.hpp), so that the desktop's question comes once.
+//
+// Quirks: the session runs in a thread of its own, with its own bus
+// connection and PipeWire loop, as PipeWire calls back from its loop and the
+// portal's answers take their time; the event loop only takes the newest
+// frames under a lock. Frames come on change only: the last one stays valid.
+// Without a GPU the buffers are memory, mapped by PipeWire (MAP_BUFFERS).
+#include "platform/portal/screencast_source.hpp"
+
+#include <fcntl.h>
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/portal/cast_frames.hpp"
+#include "platform/portal/request_names.hpp"
+#include "platform/portal/restore_token.hpp"
+#include "platform/sdbus/sdbus.hpp"
+
+namespace platform::portal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
+
+// A press whose stream has shown no frame by then takes the screenshot.
+constexpr auto kFirstFrameDeadline = 750ms;
+// The session ends this long after the last read.
+constexpr auto kIdleClose = 3s;
+// A step of the session's setup that the portal leaves unanswered this long failed;
+// Start may wait for the user's answer to the desktop's question.
+constexpr auto kAnswerWait = 5s;
+constexpr auto kUserWait = 120s;
+
+enum class SessionState { Starting, Running, Failed, Ended };
+
+// What the session's thread and the event loop share.
+struct Shared {
+    std::mutex lock;
+    SessionState state = SessionState::Starting;
+    std::vector<CastStream> streams;
+    std::vector<CastFrame> frames;
+    std::atomic<bool> stop{false};
+    std::atomic<Clock::rep> lastUse{0};
+
+    void touch() { lastUse = Clock::now().time_since_epoch().count(); }
+    bool idle() const { return Clock::now() - Clock::time_point(Clock::duration(lastUse.load())) > kIdleClose; }
+    bool over() const { return stop || idle(); }
+    void setState(SessionState s) {
+        std::lock_guard guard(lock);
+        state = s;
+    }
+};
+
+// 0x00RRGGBB from the formats the stream is offered.
+struct PixelOrder {
+    int red = 2, green = 1, blue = 0;   // byte positions in a pixel
+};
+
+std::optional<PixelOrder> pixelOrderOf(std::uint32_t format) {
+    switch (format) {
+    case SPA_VIDEO_FORMAT_BGRx:
+    case SPA_VIDEO_FORMAT_BGRA: return PixelOrder{2, 1, 0};
+    case SPA_VIDEO_FORMAT_RGBx:
+    case SPA_VIDEO_FORMAT_RGBA: return PixelOrder{0, 1, 2};
+    default: return std::nullopt;
+    }
+}
+
+// The answer of one portal request, waited for on the session's connection.
+class Answer {
+public:
+    Answer(sd_bus* bus, const std::string& path) {
+        sd_bus_slot* slot = nullptr;
+        if (sd_bus_match_signal(bus, &slot, kPortal, path.c_str(), "org.freedesktop.portal.Request", "Response",
+                                &Answer::onResponse, this) >= 0)
+            slot_.reset(slot);
+    }
+    bool subscribed() const { return slot_ != nullptr; }
+    // The results once the response was 0; null when the portal refused, failed or
+    // did not answer within wait, or the session is over.
+    sd_bus_message* wait(sd_bus* bus, Shared& shared, std::chrono::seconds wait, bool waitsForUser) {
+        const auto end = Clock::now() + wait;
+        while (!answered_ && Clock::now() < end && !shared.stop && (waitsForUser || !shared.idle())) {
+            if (sd_bus_process(bus, nullptr) > 0) continue;
+            sd_bus_wait(bus, 100'000);
+        }
+        return answered_ && response_ == 0 ? results_.get() : nullptr;
+    }
+
+private:
+    static int onResponse(sd_bus_message* m, void* self, sd_bus_error*) {
+        auto* answer = static_cast<Answer*>(self);
+        if (answer->answered_ || sd_bus_message_read(m, "u", &answer->response_) < 0) return 0;
+        answer->answered_ = true;
+        answer->results_.reset(sd_bus_message_ref(m));
+        return 0;
+    }
+    sdbus::Slot slot_;
+    sdbus::Message results_;
+    bool answered_ = false;
+    std::uint32_t response_ = 2;
+};
+
+// Reads the value of the results' key `key`, of signature `type`, by `read`;
+// the message stands after the response code. False when it is missing.
+template <typename Read>
+bool findResult(sd_bus_message* m, const char* key, const char* type, Read read) {
+    bool found = false;
+    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return false;
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+        const char* name = nullptr;
+        const char* contents = nullptr;
+        if (sd_bus_message_read(m, "s", &name) < 0) return false;
+        if (!found && std::strcmp(name, key) == 0 && sd_bus_message_peek_type(m, nullptr, &contents) >= 0 &&
+            std::strcmp(contents, type) == 0 && sd_bus_message_enter_container(m, 'v', type) >= 0) {
+            found = read(m);
+            sd_bus_message_exit_container(m);
+        } else {
+            sd_bus_message_skip(m, "v");
+        }
+        sd_bus_message_exit_container(m);
+    }
+    sd_bus_message_exit_container(m);
+    return found;
+}
+
+bool readString(sd_bus_message* m, std::string& out) {
+    const char* s = nullptr;
+    if (sd_bus_message_read(m, "s", &s) < 0) return false;
+    out = s;
+    return true;
+}
+
+// Start's streams: a(ua{sv}) with position (ii) and size (ii) each.
+bool readStreams(sd_bus_message* m, std::vector<CastStream>& streams) {
+    if (sd_bus_message_enter_container(m, 'a', "(ua{sv})") < 0) return false;
+    while (sd_bus_message_enter_container(m, 'r', "ua{sv}") > 0) {
+        CastStream stream;
+        if (sd_bus_message_read(m, "u", &stream.node) < 0 || sd_bus_message_enter_container(m, 'a', "{sv}") < 0)
+            return false;
+        while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+            const char* name = nullptr;
+            const char* contents = nullptr;
+            sd_bus_message_read(m, "s", &name);
+            sd_bus_message_peek_type(m, nullptr, &contents);
+            int a = 0, b = 0;
+            if (contents && std::strcmp(contents, "(ii)") == 0 && sd_bus_message_read(m, "v", "(ii)", &a, &b) >= 0) {
+                if (std::strcmp(name, "position") == 0) stream.logical.left = a, stream.logical.top = b;
+                if (std::strcmp(name, "size") == 0) stream.logical.width = a, stream.logical.height = b;
+            } else {
+                sd_bus_message_skip(m, "v");
+            }
+            sd_bus_message_exit_container(m);
+        }
+        sd_bus_message_exit_container(m);
+        sd_bus_message_exit_container(m);
+        if (stream.logical.width > 0 && stream.logical.height > 0) streams.push_back(stream);
+    }
+    sd_bus_message_exit_container(m);
+    return !streams.empty();
+}
+
+// One PipeWire stream of the session and the newest frame it gave.
+struct StreamReader {
+    Shared* shared = nullptr;
+    std::size_t index = 0;
+    pw_stream* stream = nullptr;
+    spa_hook hook{};
+    spa_video_info_raw format{};
+    std::optional<PixelOrder> order;
+
+    static void onParam(void* self, std::uint32_t id, const spa_pod* param) {
+        auto* reader = static_cast<StreamReader*>(self);
+        if (!param || id != SPA_PARAM_Format) return;
+        if (spa_format_video_raw_parse(param, &reader->format) < 0) return;
+        reader->order = pixelOrderOf(reader->format.format);
+    }
+
+    static void onProcess(void* self) {
+        auto* reader = static_cast<StreamReader*>(self);
+        pw_buffer* buffer = nullptr;
+        // Only the newest buffer counts; older ones go straight back.
+        while (pw_buffer* next = pw_stream_dequeue_buffer(reader->stream)) {
+            if (buffer) pw_stream_queue_buffer(reader->stream, buffer);
+            buffer = next;
+        }
+        if (!buffer) return;
+        reader->take(*buffer->buffer);
+        pw_stream_queue_buffer(reader->stream, buffer);
+    }
+
+    void take(const spa_buffer& buffer) {
+        if (!order || buffer.n_datas < 1) return;
+        const spa_data& data = buffer.datas[0];
+        const std::size_t width = format.size.width, height = format.size.height;
+        if (!data.data || !data.chunk || (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
+        const std::size_t stride = data.chunk->stride > 0 ? static_cast<std::size_t>(data.chunk->stride) : width * 4;
+        if (width == 0 || height == 0 || stride < width * 4 ||
+            std::size_t{data.chunk->offset} + stride * height > data.maxsize)
+            return;
+        const auto* bytes = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
+        CastFrame frame{{static_cast<int>(width), static_cast<int>(height)}, std::vector<std::uint32_t>(width * height)};
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = bytes + y * stride;
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint8_t* p = row + x * 4;
+                frame.pixels[y * width + x] = std::uint32_t{p[order->red]} << 16 | std::uint32_t{p[order->green]} << 8 |
+                                              std::uint32_t{p[order->blue]};
+            }
+        }
+        std::lock_guard guard(shared->lock);
+        if (index < shared->frames.size()) shared->frames[index] = std::move(frame);
+    }
+};
+
+// The formats offered: 8-bit channels in either order, any size and rate.
+const spa_pod* videoFormats(spa_pod_builder& builder) {
+    const spa_rectangle preferred{1920, 1080}, smallest{1, 1}, largest{16384, 16384};
+    const spa_fraction anyRate{0, 1}, lowest{0, 1}, highest{1000, 1};
+    return static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                               SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&preferred, &smallest, &largest),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&anyRate, &lowest, &highest)));
+}
+
+// Receives the streams' frames until the session is over.
+void receiveFrames(int fd, Shared& shared, const std::vector<CastStream>& streams) {
+    pw_main_loop* loop = pw_main_loop_new(nullptr);
+    pw_context* context = loop ? pw_context_new(pw_main_loop_get_loop(loop), nullptr, 0) : nullptr;
+    pw_core* core = context ? pw_context_connect_fd(context, fd, nullptr, 0) : nullptr;
+    if (!core) {
+        if (fd >= 0 && !context) close(fd);
+        shared.setState(SessionState::Failed);
+    } else {
+        static const pw_stream_events events = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.param_changed = &StreamReader::onParam;
+            e.process = &StreamReader::onProcess;
+            return e;
+        }();
+        std::vector<StreamReader> readers(streams.size());
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            StreamReader& reader = readers[i];
+            reader.shared = &shared;
+            reader.index = i;
+            reader.stream = pw_stream_new(core, "tintara",
+                                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                                            "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+            if (!reader.stream) continue;
+            pw_stream_add_listener(reader.stream, &reader.hook, &events, &reader);
+            std::uint8_t space[1024];
+            spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
+            const spa_pod* params[] = {videoFormats(builder)};
+            pw_stream_connect(reader.stream, PW_DIRECTION_INPUT, streams[i].node,
+                              static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                              params, 1);
+        }
+        shared.setState(SessionState::Running);
+        auto quitWhenOver = [](void* data, std::uint64_t) {
+            auto* pair = static_cast<std::pair<pw_main_loop*, Shared*>*>(data);
+            if (pair->second->over()) pw_main_loop_quit(pair->first);
+        };
+        std::pair<pw_main_loop*, Shared*> pair{loop, &shared};
+        spa_source* timer = pw_loop_add_timer(pw_main_loop_get_loop(loop), quitWhenOver, &pair);
+        timespec every{0, 100'000'000};
+        pw_loop_update_timer(pw_main_loop_get_loop(loop), timer, &every, &every, false);
+        pw_main_loop_run(loop);
+        for (StreamReader& reader : readers)
+            if (reader.stream) pw_stream_destroy(reader.stream);
+        pw_core_disconnect(core);
+    }
+    if (context) pw_context_destroy(context);
+    if (loop) pw_main_loop_destroy(loop);
+}
+
+std::string uniqueName(sd_bus* bus) {
+    const char* unique = nullptr;
+    sd_bus_get_unique_name(bus, &unique);
+    return unique ? unique : "";
+}
+
+// The session from CreateSession to its Close, in the session's thread.
+void runSession(Shared& shared, std::uint64_t serial) {
+    sd_bus* raw = nullptr;
+    if (sd_bus_open_user(&raw) < 0) return shared.setState(SessionState::Failed);
+    const sdbus::Bus bus(raw);
+    const std::string suffix = std::to_string(getpid()) + "_" + std::to_string(serial);
+    auto call = [&](const char* method, const std::string& token, auto&&... append) -> sdbus::Message {
+        sd_bus_message* m = nullptr;
+        if (sd_bus_message_new_method_call(bus.get(), &m, kPortal, kPortalPath, kScreenCast, method) < 0) return {};
+        sdbus::Message message(m);
+        if ((append(m) && ...) && sd_bus_message_open_container(m, 'a', "{sv}") >= 0 &&
+            sd_bus_message_append(m, "{sv}", "handle_token", "s", token.c_str()) >= 0)
+            return message;
+        return {};
+    };
+    auto send = [&](sdbus::Message& m) {
+        sdbus::BusError error;
+        sd_bus_message* reply = nullptr;
+        const bool ok = m && sd_bus_message_close_container(m.get()) >= 0 &&
+                        sd_bus_call(bus.get(), m.get(), 5'000'000, &error.error, &reply) >= 0;
+        sdbus::Message owned(reply);
+        return ok;
+    };
+    const std::string sessionToken = "tintara_cast_" + suffix;
+    const std::string session = sessionPathOf(uniqueName(bus.get()), sessionToken);
+    bool opened = false;
+    auto fail = [&] {
+        shared.setState(SessionState::Failed);
+        if (opened)
+            sd_bus_call_method(bus.get(), kPortal, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
+                               nullptr, "");
+    };
+
+    const std::string create = "tintara_create_" + suffix;
+    Answer created(bus.get(), requestPathOf(uniqueName(bus.get()), create));
+    sdbus::Message m = call("CreateSession", create, [](sd_bus_message*) { return true; });
+    if (!m || sd_bus_message_append(m.get(), "{sv}", "session_handle_token", "s", sessionToken.c_str()) < 0 ||
+        !created.subscribed() || !send(m) || !created.wait(bus.get(), shared, kAnswerWait, false))
+        return fail();
+    opened = true;
+
+    const std::string select = "tintara_select_" + suffix;
+    const std::string tokenFile = restoreTokenFile();
+    const std::string kept = loadRestoreToken(tokenFile);
+    Answer selected(bus.get(), requestPathOf(uniqueName(bus.get()), select));
+    m = call("SelectSources", select, [&](sd_bus_message* msg) { return sd_bus_message_append(msg, "o", session.c_str()) >= 0; });
+    if (!m || sd_bus_message_append(m.get(), "{sv}", "types", "u", 1u) < 0 ||
+        sd_bus_message_append(m.get(), "{sv}", "multiple", "b", 1) < 0 ||
+        sd_bus_message_append(m.get(), "{sv}", "cursor_mode", "u", 1u) < 0 ||
+        sd_bus_message_append(m.get(), "{sv}", "persist_mode", "u", 2u) < 0 ||
+        (!kept.empty() && sd_bus_message_append(m.get(), "{sv}", "restore_token", "s", kept.c_str()) < 0) ||
+        !send(m) || !selected.wait(bus.get(), shared, kAnswerWait, false))
+        return fail();
+
+    const std::string start = "tintara_start_" + suffix;
+    Answer started(bus.get(), requestPathOf(uniqueName(bus.get()), start));
+    m = call("Start", start, [&](sd_bus_message* msg) { return sd_bus_message_append(msg, "os", session.c_str(), "") >= 0; });
+    sd_bus_message* results = m && send(m) ? started.wait(bus.get(), shared, kUserWait, true) : nullptr;
+    if (!results) return fail();
+    std::vector<CastStream> streams;
+    std::string token;
+    findResult(results, "restore_token", "s", [&](sd_bus_message* r) { return readString(r, token); });
+    sd_bus_message_rewind(results, true);
+    sd_bus_message_skip(results, "u");
+    if (!findResult(results, "streams", "a(ua{sv})", [&](sd_bus_message* r) { return readStreams(r, streams); }))
+        return fail();
+    if (!token.empty() && token != kept) saveRestoreToken(tokenFile, token);
+
+    sdbus::BusError error;
+    sd_bus_message* reply = nullptr;
+    int fd = -1;
+    if (sd_bus_call_method(bus.get(), kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote", &error.error, &reply,
+                           "oa{sv}", session.c_str(), 0) < 0)
+        return fail();
+    sdbus::Message remote(reply);
+    if (sd_bus_message_read(reply, "h", &fd) < 0 || (fd = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0) return fail();
+    {
+        std::lock_guard guard(shared.lock);
+        shared.streams = streams;
+        shared.frames.assign(streams.size(), {});
+    }
+    receiveFrames(fd, shared, streams);
+    sd_bus_call_method(bus.get(), kPortal, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
+                       nullptr, "");
+    std::lock_guard guard(shared.lock);
+    if (shared.state != SessionState::Failed) shared.state = SessionState::Ended;
+}
+
+class ScreenCastSource final : public ScreenSource {
+public:
+    explicit ScreenCastSource(std::unique_ptr<ScreenSource> fallback) : fallback_(std::move(fallback)) {
+        pw_init(nullptr, nullptr);
+    }
+    ~ScreenCastSource() override { endSession(); }
+
+    void begin(Rect root) override {
+        root_ = root;
+        pressedAt_ = Clock::now();
+        usingFallback_ = false;
+        if (!shared_ || sessionOver()) startSession();
+        shared_->touch();
+    }
+
+    Platform::ScreenRead read(Rect r, std::uint32_t* out) override {
+        if (usingFallback_) return fallback_->read(r, out);
+        shared_->touch();
+        {
+            std::lock_guard guard(shared_->lock);
+            const bool framed = std::any_of(shared_->frames.begin(), shared_->frames.end(),
+                                            [](const CastFrame& f) { return !f.pixels.empty(); });
+            if (framed) {
+                sampleFrames(shared_->streams, shared_->frames, r, out);
+                return Platform::ScreenRead::Done;
+            }
+            if (shared_->state != SessionState::Failed && Clock::now() - pressedAt_ < kFirstFrameDeadline)
+                return Platform::ScreenRead::NoPicture;
+        }
+        usingFallback_ = true;
+        fallback_->begin(root_);
+        return fallback_->read(r, out);
+    }
+
+    ScreenTrouble trouble() const override { return fallback_->trouble(); }
+    int pollFd() const override { return usingFallback_ ? fallback_->pollFd() : -1; }
+    short pollEvents() const override { return usingFallback_ ? fallback_->pollEvents() : short{0}; }
+    int pollTimeoutMs() const override {
+        if (usingFallback_) return fallback_->pollTimeoutMs();
+        return 20;   // the first frame comes from the session's thread
+    }
+    void onPollReady() override {
+        if (usingFallback_) fallback_->onPollReady();
+    }
+
+private:
+    bool sessionOver() {
+        std::lock_guard guard(shared_->lock);
+        return shared_->state == SessionState::Failed || shared_->state == SessionState::Ended;
+    }
+    void startSession() {
+        endSession();
+        shared_ = std::make_shared<Shared>();
+        shared_->touch();
+        thread_ = std::thread([shared = shared_, serial = ++serial_] { runSession(*shared, serial); });
+    }
+    void endSession() {
+        if (shared_) shared_->stop = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    std::unique_ptr<ScreenSource> fallback_;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+    std::uint64_t serial_ = 0;
+    Rect root_;
+    Clock::time_point pressedAt_;
+    bool usingFallback_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenSource> openScreenCast(std::unique_ptr<ScreenSource> fallback, std::string& whyNot) {
+    if (!fallback) {
+        whyNot = "no screenshot to fall back on";
+        return nullptr;
+    }
+    sd_bus* raw = nullptr;
+    if (sd_bus_open_user(&raw) < 0) {
+        whyNot = "no session bus";
+        return nullptr;
+    }
+    const sdbus::Bus bus(raw);
+    sdbus::BusError error;
+    std::uint32_t version = 0;
+    if (sd_bus_get_property_trivial(bus.get(), kPortal, kPortalPath, kScreenCast, "version", &error.error, 'u',
+                                    &version) < 0) {
+        whyNot = std::string("the portal offers no ScreenCast: ") + (error.error.message ? error.error.message : "");
+        return nullptr;
+    }
+    return std::make_unique<ScreenCastSource>(std::move(fallback));
+}
+
+}  // namespace platform::portal
