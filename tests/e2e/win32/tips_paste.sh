@@ -1,7 +1,8 @@
 # Tooltips, paste and the work area of the real program under Wine: the
 # pointer resting on the swap image brings up the tooltip popup, an X window of
 # the program named by the tip's text, below the pointer; Ctrl+V takes the
-# colour xclip offers on the X clipboard, through Wine's clipboard; expanding
+# colour xclip offers on the X clipboard, through Wine's clipboard, and Ctrl+Z
+# and Ctrl+Y undo and redo it; expanding
 # the window at the bottom of the screen moves it up into the work area.
 #
 #   tips_paste.sh WORK
@@ -54,6 +55,10 @@ offer "kein Farbwert"
 xs_key "$w" ctrl+v
 check "text without a colour brings up the note" xs_wait_for "$XS_WAIT" tip_says "Keine Farbe in der Zwischenablage"
 check "and changes nothing" pasted_is "#2E8B57"
+xs_key "$w" ctrl+z
+check "Ctrl+Z puts back the colour before the paste" pasted_is "#FFFFFF"
+xs_key "$w" ctrl+y
+check "Ctrl+Y redoes the paste" pasted_is "#2E8B57"
 
 # Collapsed again, at the bottom of the screen; expanding moves it up.
 toggle_expanded
