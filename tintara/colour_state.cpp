@@ -32,7 +32,10 @@ void TDLG_TINTARA::Image1Click(TObject*) {
     COLORINIT();
 }
 
+// The dialog opens on the colour the swatch shows, so sampling by keyboard
+// ends there as Return ends it; Abbrechen then leaves the sampled colour.
 void TDLG_TINTARA::COLORSEARCH(TObject*) {
+    if (KeySampling) EndKeySampling(true);
     CD->Color = C1->Color();
     if (CD->Execute()) C1->SetColor(CD->Color);
     COLORINIT();

@@ -3,7 +3,7 @@
 // clicking the magnifier chooses which of its cells is taken; while sampling,
 // the arrow keys move the pointer a screen pixel at a time. Its access key
 // starts the same sampling without a button held, until Return takes the
-// colour or Escape puts back the one from before.
+// colour or Escape puts back the one from before, as leaving the window does.
 #include "tintara/tintara.hpp"
 
 #include <optional>
@@ -67,6 +67,13 @@ void TDLG_TINTARA::EndKeySampling(bool take) {
     RestoreArrowCursor();
     Mouse->RestoreCursorPos();
     Announce((take ? "Pipette übernommen: " : "Pipette abgebrochen: ") + HHEX->Text());
+}
+
+// Sampling by keyboard ends as Escape ends it when the user is taken away
+// (another window activated, a box opened over this one): the pointer may
+// already be on its way elsewhere, so the colour from before is put back.
+void TDLG_TINTARA::FormDeactivate(TObject*) {
+    if (KeySampling) EndKeySampling(false);
 }
 
 void TDLG_TINTARA::Timer1Timer(TObject*) {

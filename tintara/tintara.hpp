@@ -88,6 +88,7 @@ public:
     void CUR_IMGMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void CUR_IMGAccessPress(TObject* Sender);
     void EndKeySampling(bool take);
+    void FormDeactivate(TObject* Sender);
     void Timer1Timer(TObject* Sender);
     void IMGClick(TObject* Sender);
     void GETCOLOR();

@@ -106,6 +106,7 @@ TDLG_TINTARA::TDLG_TINTARA() : TForm(TBorderStyle::bsToolWindow, kWindow.clientW
     OnKeyDown = [this](TObject* sender, vcl::Key& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
     OnShortCut = [this](char key, TShiftState shift, bool& handled) { FormShortCut(key, shift, handled); };
     OnEventDone = [this](TObject* sender) { FormEventDone(sender); };
+    OnDeactivate = [this](TObject* sender) { FormDeactivate(sender); };
     FormCreate(this);
 }
 

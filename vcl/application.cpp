@@ -165,8 +165,10 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
 
 // While a modal box is open, the program's other windows take no input (no
 // control of theirs stays hovered) and their on-top windows leave the top
-// band, so the box is never hidden behind them.
+// band, so the box is never hidden behind them. The active one is told at once
+// that it is left, whether or when the box takes the focus from it.
 void TApplication::BeginModal(TForm* modal) {
+    TForm* left = nullptr;
     for (TForm* f : allForms_) {
         if (f == modal || !f->Enabled()) continue;
         f->SetEnabled(false);
@@ -175,8 +177,10 @@ void TApplication::BeginModal(TForm* modal) {
         const bool onTop = f->FormStyle() == TFormStyle::fsStayOnTop;
         if (onTop) os_.setTopmost(f->windowId(), false);
         disabledByModal_.emplace_back(f, onTop);
+        if (f == activeForm_) left = f;
     }
     disabledByModal_.emplace_back(nullptr, false);   // marks this level
+    if (left) left->HandleDeactivate();
 }
 
 void TApplication::EndModal(TForm*) {

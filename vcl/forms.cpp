@@ -540,9 +540,16 @@ bool TForm::shortCut(const platform::KeyEvent& event) {
     return handled;
 }
 
+// A disabled form is not told that it lost the focus: since the modal box
+// disabled it, nobody could work in it.
 void TForm::HandleFocus(bool gained) {
     if (gained && !focus_) SelectNext(true);
     if (focus_) focus_->Invalidate();
+    if (!gained && Enabled()) HandleDeactivate();
+}
+
+void TForm::HandleDeactivate() {
+    if (OnDeactivate) OnDeactivate(this);
 }
 
 // Nothing is left to show or to close: the main form ends the program (which

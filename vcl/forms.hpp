@@ -88,6 +88,10 @@ public:
     // request), once all its handlers have returned: what they changed has
     // settled.
     TNotifyEvent OnEventDone;
+    // The user can no longer work in the form: another window took the
+    // activation, or a modal box opened over it (then the platform's own news
+    // of the lost focus may follow, and is not told again).
+    TNotifyEvent OnDeactivate;
 
     // The native window exists from construction on, hidden until shown. The
     // first show centres the form on the primary monitor unless it was placed.
@@ -130,6 +134,8 @@ public:
     void HandleMouse(const platform::MouseEvent& event);
     void HandleKey(const platform::KeyEvent& event);
     void HandleFocus(bool gained);
+    // A modal box disabled the form while it was active.
+    void HandleDeactivate();
     void HandleCaptureLost();
     void HandleClose();
     // The native window was destroyed from outside: as a close that cannot be refused.

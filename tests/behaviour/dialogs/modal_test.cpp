@@ -122,6 +122,45 @@ TEST_F(ModalTest, WhileOpenTimersTickAndOnlyTheDialogTakesInput) {
     }
 }
 
+// The active form is told once that the user left it: when another window
+// takes the activation, and when a box opens over it, the platform's box
+// (which this platform lets take no focus) or a built-in one (which takes the
+// focus from the form it disabled); a box over another window tells it nothing.
+TEST_F(ModalTest, TheActiveFormIsToldOnceThatTheUserLeftIt) {
+    auto* other = app.CreateForm<vcl::TForm>(vcl::TBorderStyle::bsToolWindow, 200, 100);
+    other->ShowWindow();
+    int told = 0;
+    main->OnDeactivate = [&](vcl::TObject*) { ++told; };
+    auto box = [&](bool native) {
+        os.setNativeMessageBox(native);
+        whileOpen({[&] { os.key(Key::Enter); }});
+        app.MessageBox("Text", "Titel");
+    };
+    const struct {
+        const char* name;
+        Action leave;
+        int told;
+    } cases[] = {
+        {"another window activated", [&] { os.activate(other->windowId()); }, 1},
+        {"the platform's box", [&] { box(true); }, 1},
+        {"a built-in box", [&] { box(false); }, 1},
+        {"a box over another window",
+         [&] {
+             os.activate(other->windowId());
+             told = 0;
+             box(true);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os.activate(main->windowId());
+        told = 0;
+        c.leave();
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST_F(ModalTest, AnErrorBoxOverTheChooserHandsItBackWorking) {
     os.setClipboardBusy(true);
     os.setNativeMessageBox(false);

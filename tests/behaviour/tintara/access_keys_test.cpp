@@ -155,6 +155,82 @@ TEST_F(AccessKeyTest, TheKeyboardsEyedropperMovesTheSampledPointOnlyWhileSamplin
     EXPECT_EQ(vcl::Mouse->CursorPos().x, 20);
 }
 
+// Sampling by keyboard ends when the user is taken away from the window, and
+// the timer samples no more: Alt+F opens the colour dialog on the sampled
+// colour, kept as Return keeps it, whatever the dialog's Abbrechen; another
+// window activated, or an error box opened over the window, puts back the
+// colour from before, as Escape does.
+class KeySamplingLeftTest : public AccessKeyTest {
+protected:
+    void paintDesktop(std::uint32_t rgb) {
+        for (int y = 0; y < os.desktop().height; ++y)
+            for (int x = 0; x < os.desktop().width; ++x) os.desktop().at(x, y) = rgb;
+    }
+    // Samples a desktop of 123456 by keyboard, from a current colour of 33FFFF.
+    void startSampling() {
+        window->RSB->SetPosition(0x33);
+        paintDesktop(0x123456);
+        os.moveMouse({20, 700});   // clear of every window
+        altKey('p');
+        os.advance(100);
+        ASSERT_EQ(window->HHEX->Text(), "#123456");
+    }
+    // The screen changes under the pointer: a sampling timer would show it.
+    void expectNoMoreSampling(const char* html) {
+        paintDesktop(0xABCDEF);
+        os.advance(300);
+        EXPECT_EQ(window->HHEX->Text(), html);
+        EXPECT_TRUE(window->CUR_IMG->Visible());
+        EXPECT_EQ(os.currentCursor(), 0u) << "the arrow is back";
+    }
+};
+
+TEST_F(KeySamplingLeftTest, AltFTakesTheSampledColourIntoTheDialog) {
+    std::string underDialog;
+    os.setModalDriver([&] {
+        expectNoMoreSampling("#123456");
+        underDialog = window->HHEX->Text();
+        os.key(Key::Escape);
+        return true;
+    });
+    startSampling();
+    altKey('f');
+    ASSERT_EQ(os.colorDialogCalls().size(), 1u);
+    EXPECT_EQ(os.colorDialogCalls()[0].initial, 0x563412u) << "0x00BBGGRR";
+    EXPECT_EQ(underDialog, "#123456");
+    expectNoMoreSampling("#123456");
+}
+
+TEST_F(KeySamplingLeftTest, AnotherWindowActivatedPutsBackTheColourFromBefore) {
+    platform::WindowSpec spec;
+    spec.title = "Anderes Programm";
+    spec.clientSize = {200, 100};
+    const platform::WindowId other = os.createWindow(spec);
+    os.showWindow(other);
+    startSampling();
+    ASSERT_TRUE(os.focusWindow(other));
+    expectNoMoreSampling("#33FFFF");
+}
+
+TEST_F(KeySamplingLeftTest, AnErrorBoxOverTheWindowPutsBackTheColourFromBefore) {
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "the platform's box" : "the built-in box");
+        os.setNativeMessageBox(native);
+        os.setModalDriver([&] {
+            expectNoMoreSampling("#33FFFF");
+            os.key(Key::Enter);
+            return true;
+        });
+        os.setClipboardBusy(true);
+        startSampling();
+        altKey('h');
+        os.setClipboardBusy(false);
+        ASSERT_FALSE(os.messageBoxes().empty());
+        EXPECT_EQ(os.messageBoxes().back().text, "Zwischenablage kann nicht geöffnet werden.");
+        expectNoMoreSampling("#33FFFF");
+    }
+}
+
 TEST_F(AccessKeyTest, ReturnAndEscapeOutsideKeyboardSamplingChangeNothing) {
     window->RSB->SetPosition(0x33);
     os.key(Key::Escape);
