@@ -98,6 +98,35 @@ check "Enter closes the chooser" xs_wait_for "$XS_WAIT" bash -c "! xdotool searc
 copy_html
 check_eq "the chosen colour is current" "#00${before:3}" "$(clipboard)"
 
+# Sampling by keyboard over the painted root ends where the user is taken
+# away: Alt+F keeps the sampled colour for the chooser it opens, another
+# program's window activated puts back the colour from before.
+keyboard_sampling() {
+    xdotool mousemove 100 100
+    xs_key "$w" alt+p
+    xs_wait_for "$XS_WAIT" eyedropper_hidden && xs_wait_for "$XS_WAIT" magnifier_is 12AB34
+}
+check "Alt+P samples at the pointer" keyboard_sampling
+xs_press alt+f
+chooser=$(xs_window_named Farbe)
+check "Alt+F opens the chooser while sampling" test -n "$chooser"
+check "sampling is over under the chooser" eyedropper_shown
+xs_key "$chooser" Escape
+check "Escape closes the chooser" xs_wait_for "$XS_WAIT" bash -c "! xdotool search --onlyvisible --name '^Farbe\$'"
+copy_html
+check "Alt+F kept the sampled colour" xs_wait_for "$XS_WAIT" clipboard_is "#12AB34"
+
+palette_drag 5 5 60 30
+xmessage -geometry +900+800 "Anderes Programm" &
+other_pid=$!
+other=$(xs_window_named xmessage)
+check "Alt+P samples at the pointer again" keyboard_sampling
+timeout "$XS_WAIT" xdotool windowactivate --sync "$other" >/dev/null 2>&1
+check "another window activated ends sampling" xs_wait_for "$XS_WAIT" eyedropper_shown
+kill "$other_pid"
+copy_html
+check "and puts back the colour from before" xs_wait_for "$XS_WAIT" clipboard_is "#7BFFFF"
+
 toggle_expanded
 check "collapsed back to 344x127" xs_wait_for "$XS_WAIT" bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 127 ]]"
 check_eq "collapsing keeps the corner" "$corner" "$(client_corner)"
