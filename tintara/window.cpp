@@ -192,9 +192,11 @@ void TDLG_TINTARA::BTNClick(TObject*) {
     if (sameText(BTN->Caption(), "<<")) {
         BTN->SetCaption(">>");
         SetOuterHeight(OuterHeight() + 120);
+        Announce("Erweitert: Texte, Kopierknöpfe und gespeicherte Farben");
     } else {
         BTN->SetCaption("<<");
         SetOuterHeight(OuterHeight() - 120);
+        Announce("Verkleinert");
     }
 }
 

@@ -285,7 +285,7 @@ TEST_F(AccessibilityTest, TheEyedropperTellsColourChangesOnlyWhenTheColourChange
 
 // What an action did that the screen alone shows is said, in the window it
 // happened in, after the changes it made.
-TEST_F(AccessibilityTest, CopyingStayOnTopAndTheSlotsSayWhatHappened) {
+TEST_F(AccessibilityTest, ExpandingCopyingStayOnTopAndTheSlotsSayWhatHappened) {
     using platform::Key;
     using platform::kAlt;
     using platform::kShift;
@@ -296,6 +296,8 @@ TEST_F(AccessibilityTest, CopyingStayOnTopAndTheSlotsSayWhatHappened) {
         unsigned more;
         std::string said;
     } cases[] = {
+        {Key::Character, 'e', 0, "announce Erweitert: Texte, Kopierknöpfe und gespeicherte Farben"},
+        {Key::Character, 'e', 0, "announce Verkleinert"},
         {Key::Character, 'h', 0, "announce In die Zwischenablage kopiert: #FFFFFF"},
         {Key::Character, 'x', 0, "announce In die Zwischenablage kopiert: FFFFFF"},
         {Key::Character, 'v', 0, "announce Immer im Vordergrund: aus"},

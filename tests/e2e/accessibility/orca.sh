@@ -54,8 +54,8 @@ press_hear "and on again" "Immer im Vordergrund: ein" alt+v
 press_hear "storing a slot says its colour" "Gespeicherte Farbe 1 gespeichert: #FEFFFF" alt+1
 
 expanded() { (($(xs_client_geometry "$window" | cut -d' ' -f4) > 127)); }
-xs_press alt+e
-check "the expand key expands the window" xs_wait_for "$XS_WAIT" expanded
+press_hear "the expand key says what it showed" "Erweitert: Texte, Kopierknöpfe und gespeicherte Farben" alt+e
+check "and expands the window" xs_wait_for "$XS_WAIT" expanded
 press_hear "Tab into the HTML text says its text" "HTML read only entry #FEFFFF selected" Tab Tab Tab
 xs_press Home
 press_hear "the caret moved in the text says the character it comes to" "F" Right
