@@ -26,6 +26,7 @@ const char* nameOf(Read read) {
         case Read::NoPicture: return "NoPicture";
         case Read::Denied: return "Denied";
         case Read::Failed: return "Failed";
+        case Read::AwaitsUser: return "AwaitsUser";
     }
     return "?";
 }
