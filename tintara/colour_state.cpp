@@ -25,7 +25,10 @@ void TDLG_TINTARA::SB_CHANGE(TObject*) {
     COLORINIT();
 }
 
+// Swapping, taking a slot back and pasting set the colour: sampling by
+// keyboard ends first, as Return ends it, or its next tick would overwrite it.
 void TDLG_TINTARA::Image1Click(TObject*) {
+    if (KeySampling) EndKeySampling(true);
     const TColor current = C1->Color();
     C1->SetColor(C2->Color());
     C2->SetColor(current);
@@ -49,6 +52,7 @@ void TDLG_TINTARA::AddColor(TObject* Sender) {
 
 void TDLG_TINTARA::ColorBack(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
     auto* slot = static_cast<vcl::TPanel*>(Sender);
+    if (Button == TMouseButton::mbRight && KeySampling) EndKeySampling(true);
     if (Button == TMouseButton::mbRight) C1->SetColor(slot->Color());
     COLORINIT();
     if (Button == TMouseButton::mbRight) Announce(slot->Access.Name + " zurückgeholt: " + HHEX->Text());

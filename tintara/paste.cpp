@@ -19,6 +19,7 @@ void TDLG_TINTARA::PasteColor() {
         vcl::Application->Hints().ShowNote(*C1, kNoColourOnClipboard);
         return;
     }
+    if (KeySampling) EndKeySampling(true);
     C1->SetColor(colour::compose(pasted->red, pasted->green, pasted->blue));
     COLORINIT();
 }

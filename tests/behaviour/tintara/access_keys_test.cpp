@@ -231,6 +231,34 @@ TEST_F(KeySamplingLeftTest, AnErrorBoxOverTheWindowPutsBackTheColourFromBefore) 
     }
 }
 
+// A colour set by a key while sampling by keyboard (swap, a slot taken back,
+// paste) ends the sampling as Return does, so the next tick cannot overwrite it.
+TEST_F(KeySamplingLeftTest, AKeyThatSetsTheColourEndsSamplingFirst) {
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        const char* html;
+        colour::TColor second;   // 0x00BBGGRR
+    } cases[] = {
+        {"Alt+T swaps with the sampled colour", [&] { altKey('t'); }, "#000000", 0x563412},
+        {"Shift+Alt+1 takes the slot back", [&] { altKey('1', kShift); }, "#20FFFF", colour::clBlack},
+        {"Ctrl+V pastes", [&] { os.putClipboardText("#2E8B57"); os.key(Key::Character, kCtrl, 'v'); },
+         "#2E8B57", colour::clBlack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->C2->SetColor(colour::clBlack);
+        window->RSB->SetPosition(0x20);
+        window->GSB->SetPosition(0xFF);
+        window->BSB->SetPosition(0xFF);
+        altKey('1');
+        startSampling();
+        c.press();
+        expectNoMoreSampling(c.html);
+        EXPECT_EQ(window->C2->Color(), c.second);
+    }
+}
+
 TEST_F(AccessKeyTest, ReturnAndEscapeOutsideKeyboardSamplingChangeNothing) {
     window->RSB->SetPosition(0x33);
     os.key(Key::Escape);
