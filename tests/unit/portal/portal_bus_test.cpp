@@ -335,9 +335,9 @@ TEST_F(PortalBusTest, ALostRequestIsAskedAgainAndLeavesNothingBehind) {
     ASSERT_TRUE(portal_test::writeRgbPng(pictures() + "/Screenshot.png", kRoot.width, kRoot.height,
                                          std::vector<std::uint32_t>(kRoot.width * kRoot.height, 0x123456)));
     startStandin({"--png", picture, "--numbered", "--lose", "1"});
+    const auto start = Clock::now();   // the source counts its wait from its opening
     const auto source = open();
     ASSERT_TRUE(source);
-    const auto start = Clock::now();
     source->begin(kRoot);
     std::vector<std::uint32_t> out(1);
     EXPECT_EQ(readUntilAnswered(*source, {3, 2, 1, 1}, out.data()), Read::Done);
