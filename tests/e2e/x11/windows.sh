@@ -31,6 +31,8 @@ check_match "fixed size: minimum" "minimum size: 344 by 127" "$hints"
 check_match "fixed size: maximum" "maximum size: 344 by 127" "$hints"
 icons=$(xprop -id "$w" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 check_match "_NET_WM_ICON carries the icon's images" "Icon \(16 x 16\).*Icon \(32 x 32\)" "$icons"
+# The window manager may still be fitting its frame around the new window.
+xs_wait_for "$XS_WAIT" outer_at "100 50"
 check_eq "placed where asked before mapping (outer corner)" "100 50" "$(outer_top_left)"
 
 probe_cmd geometry 1
