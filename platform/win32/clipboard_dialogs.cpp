@@ -7,7 +7,9 @@
 // by a hook on the owner's monitor; MessageBoxW with the stop icon.
 //
 // Quirks: OpenClipboard fails (ERROR_ACCESS_DENIED) while another program
-// holds the clipboard; SetClipboardData takes the memory only on success.
+// holds the clipboard, which readers and clipboard tools do for moments, so
+// it is tried for a tenth of a second before the clipboard counts as busy;
+// SetClipboardData takes the memory only on success.
 // The colour dialog centres itself on its owner unless moved in WM_INITDIALOG.
 #include "platform/win32/win32_platform.hpp"
 
@@ -49,11 +51,19 @@ UINT_PTR CALLBACK placeColourDialog(HWND dialog, UINT message, WPARAM, LPARAM lP
     return TRUE;   // the dialog sets the keyboard focus itself
 }
 
+bool openClipboard(HWND hwnd) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (OpenClipboard(hwnd)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Win32Platform::setClipboardText(WindowId owner, const std::string& text) {
     HWND hwnd = handleOf(owner);
-    if (!OpenClipboard(hwnd ? hwnd : appWindow_)) return false;
+    if (!openClipboard(hwnd ? hwnd : appWindow_)) return false;
     EmptyClipboard();
     HGLOBAL memory = globalText(toAnsi(text));
     const bool stored = memory && SetClipboardData(CF_TEXT, memory);
@@ -64,7 +74,7 @@ bool Win32Platform::setClipboardText(WindowId owner, const std::string& text) {
 
 std::optional<std::string> Win32Platform::readClipboardText(WindowId owner) {
     HWND hwnd = handleOf(owner);
-    if (!OpenClipboard(hwnd ? hwnd : appWindow_)) return std::nullopt;
+    if (!openClipboard(hwnd ? hwnd : appWindow_)) return std::nullopt;
     std::string text;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
