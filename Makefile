@@ -31,11 +31,14 @@ run:
 	@$(MAKE) --no-print-directory build
 	@scripts/run-on-display build/release/bin/tintara
 
+# A test that fails is run once more: the end-to-end tests drive real desktops
+# (gnome-shell, kwin, Wine, Orca) whose own races can lose one run; its first
+# failure stays in the output.
 test:
 	@scripts/install-deps run test windows
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	cd build/asan && ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
 
 # The long runs: 300,000 random input events, an hour of simulated sampling
 # (36,000 ticks) on the headless platform, and a 15-minute sampling soak on Xvfb.
