@@ -1,69 +1,23 @@
-// The class library's own modal forms, for platforms without standard ones:
-// the colour chooser (basic and custom colour cells, R/G/B sliders, a preview)
-// and the message box (stop icon, text, OK). Both run through TForm::ShowModal.
-// Every control is reached by keyboard: the buttons are Tab stops, pressed by
-// Space, and each grid of cells is one stop whose arrow keys move and choose.
+// The class library's own colour chooser, for platforms without a standard
+// one: basic and custom colour cells, R/G/B sliders with their values, a
+// preview, "add to custom colours", OK and Cancel; Return and Escape act
+// wherever the focus is. Each grid of cells is one Tab stop whose arrow keys
+// move and choose.
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "vcl/application.hpp"
+#include "vcl/dialog_controls.hpp"
 #include "vcl/dialogs.hpp"
-#include "vcl/forms.hpp"
-#include "vcl/stdctrls.hpp"
 
 namespace vcl {
 
 namespace {
 
-// ---- shared by both forms
-
-constexpr int kMargin = 8;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
-
-constexpr const char* kOkCaption = "OK";
-
-// Centred on the owner's monitor, or on the whole desktop without an owner.
-Point dialogPosition(const TForm* owner, const TForm& dialog) {
-    const platform::Size outer = dialog.OuterDeviceSize();
-    if (owner) return owner->DialogPosition(outer);
-    const Rect desk = OS().virtualDesktop();
-    return {desk.left + (desk.width - outer.width) / 2, desk.top + (desk.height - outer.height) / 2};
-}
-
-int textWidth(const Scale& scale, const TFont& font, const std::string& text) {
-    return MeasureText(scale, font, text).width;
-}
-int lineHeight(const Scale& scale, const TFont& font) { return MeasureText(scale, font, "").height; }
-
-// Sized to its text, again whenever the scale changes.
-TLabel* makeLabel(TForm& form, const std::string& caption, Point at) {
-    auto* label = form.Make<TLabel>(&form);
-    label->Caption = caption;
-    label->Transparent = true;
-    label->SetBounds(at.x, at.y, 0, 0);
-    label->AdjustBounds();
-    return label;
-}
-
-TSpeedButton* makeButton(TForm& form, const std::string& caption, Rect bounds, std::function<void()> onClick) {
-    auto* button = form.Make<TSpeedButton>(&form);
-    button->Flat = false;
-    button->TabStop = true;
-    button->SetCaption(caption);
-    button->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
-    button->OnClick = [onClick = std::move(onClick)](TObject*) { onClick(); };
-    return button;
-}
-
-// ---- the colour chooser
+using namespace builtin;
 
 constexpr const char* kChooserCaption = "Farbe";
 constexpr const char* kBasicCaption = "Grundfarben:";
@@ -342,146 +296,6 @@ private:
     TShape* marker_ = nullptr;
 };
 
-// ---- the message box
-
-constexpr int kIconSize = 32;
-constexpr int kBoxMargin = 12;
-constexpr int kMinimumBoxWidth = 160;
-constexpr std::uint32_t kStopRgb = 0xFF0000;
-constexpr std::uint32_t kStopRimRgb = 0x800000;
-constexpr std::uint32_t kStopCrossRgb = 0xFFFFFF;
-
-// The stop icon: a red disc with a dark rim and a white diagonal cross.
-class TStopIcon : public TControl {
-public:
-    explicit TStopIcon(TWinControl* parent) : TControl(parent) {}
-
-    void Paint(TCanvas& canvas) override {
-        for (int y = 0; y < kIconSize; ++y)
-            for (int x = 0; x < kIconSize; ++x)
-                if (const std::optional<std::uint32_t> rgb = pixelAt(x, y)) canvas.Pixel(x, y, colour::fromPixel(*rgb));
-    }
-
-private:
-    // In doubled coordinates from the centre, so every pixel centre is a whole number.
-    static std::optional<std::uint32_t> pixelAt(int x, int y) {
-        constexpr int kOuter = kIconSize - 1;   // disc radius 15.5 px
-        constexpr int kRim = kOuter - 3;
-        constexpr int kCrossReach = 17;         // cross arms end 8.5 px from the centre
-        constexpr int kCrossHalfWidth = 4;
-        const int u = 2 * x - kOuter;
-        const int v = 2 * y - kOuter;
-        const int distance = u * u + v * v;
-        if (distance > kOuter * kOuter) return std::nullopt;
-        const bool onCross = std::abs(u) <= kCrossReach && std::abs(v) <= kCrossReach &&
-                             (std::abs(u - v) <= kCrossHalfWidth || std::abs(u + v) <= kCrossHalfWidth);
-        if (onCross) return kStopCrossRgb;
-        return distance > kRim * kRim ? kStopRimRgb : kStopRgb;
-    }
-};
-
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start)) {
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
-// The longest start of word, in whole UTF-8 characters, no wider than maxWidth;
-// at least one character, so that wrapping always moves on.
-std::size_t fittingPrefix(const Scale& scale, const TFont& font, const std::string& word, int maxWidth) {
-    std::size_t fits = 0;
-    for (std::size_t end = 1; end <= word.size(); ++end) {
-        const bool characterEnds = end == word.size() || (static_cast<unsigned char>(word[end]) & 0xC0) != 0x80;
-        if (!characterEnds) continue;
-        if (fits != 0 && textWidth(scale, font, word.substr(0, end)) > maxWidth) break;
-        fits = end;
-    }
-    return fits;
-}
-
-// Each line of the text, wrapped at spaces to at most maxWidth pixels; a word
-// wider than that on its own is broken between its characters.
-std::vector<std::string> wrapText(const Scale& scale, const TFont& font, const std::string& text, int maxWidth) {
-    std::vector<std::string> lines;
-    for (const std::string& paragraph : splitAt(text, '\n')) {
-        std::string line;
-        bool lineStarted = false;
-        for (std::string word : splitAt(paragraph, ' ')) {
-            if (lineStarted && textWidth(scale, font, line + ' ' + word) <= maxWidth) {
-                line += ' ' + word;
-                continue;
-            }
-            if (lineStarted) lines.push_back(line);
-            while (textWidth(scale, font, word) > maxWidth) {
-                const std::size_t fits = fittingPrefix(scale, font, word, maxWidth);
-                lines.push_back(word.substr(0, fits));
-                word.erase(0, fits);
-            }
-            line = word;
-            lineStarted = true;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// Icon top left, the text to its right (centred beside it when shorter), OK
-// centred below. The text wraps so that the box takes at most about half of
-// its monitor's width.
-struct MessageLayout {
-    std::vector<std::string> lines;
-    int lineHeight = 0;
-    int textLeft = kBoxMargin + kIconSize + kBoxMargin;
-    int textTop = kBoxMargin;
-    int buttonTop = 0;
-    int width = 0;
-    int height = 0;
-};
-
-MessageLayout layOutMessage(const Scale& scale, const std::string& text, int monitorWidth) {
-    const TFont font;
-    MessageLayout layout;
-    const int maxTextWidth = std::max(kButtonWidth, monitorWidth / 2 - layout.textLeft - kBoxMargin);
-    layout.lines = wrapText(scale, font, text, maxTextWidth);
-    layout.lineHeight = lineHeight(scale, font);
-    int widest = 0;
-    for (const std::string& line : layout.lines) widest = std::max(widest, textWidth(scale, font, line));
-    const int textHeight = static_cast<int>(layout.lines.size()) * layout.lineHeight;
-    layout.textTop = kBoxMargin + std::max(0, (kIconSize - textHeight) / 2);
-    layout.buttonTop = kBoxMargin + std::max(kIconSize, textHeight) + kBoxMargin;
-    layout.width = std::max({layout.textLeft + widest + kBoxMargin, kMinimumBoxWidth, kButtonWidth + 2 * kBoxMargin});
-    layout.height = layout.buttonTop + kButtonHeight + kBoxMargin;
-    return layout;
-}
-
-class TMessageBoxForm : public TForm {
-public:
-    TMessageBoxForm(const MessageLayout& layout, const std::string& caption)
-        : TForm(TBorderStyle::bsDialog, layout.width, layout.height) {
-        SetCaption(caption);
-        Make<TStopIcon>(this)->SetBounds(kBoxMargin, kBoxMargin, kIconSize, kIconSize);
-        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-            TLabel* line = makeLabel(*this, layout.lines[i], {layout.textLeft, layout.textTop + static_cast<int>(i) * layout.lineHeight});
-            line->Access.Role = platform::Role::ReadOnlyText;
-        }
-        makeButton(*this, kOkCaption, {(layout.width - kButtonWidth) / 2, layout.buttonTop, kButtonWidth, kButtonHeight},
-                   [this] { ModalResult = TModalResult::mrOk; });
-    }
-
-protected:
-    bool KeyPreview(const platform::KeyEvent& event) override {
-        const bool closes = event.key == platform::Key::Enter || event.key == platform::Key::Escape ||
-                            event.key == platform::Key::Space;
-        if (closes) ModalResult = TModalResult::mrOk;
-        return closes;
-    }
-};
-
 }  // namespace
 
 bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std::uint32_t, 16>& custom) {
@@ -491,14 +305,6 @@ bool RunBuiltInColorChooser(TForm* owner, std::uint32_t& colour, std::array<std:
     colour = static_cast<std::uint32_t>(chooser.Chosen());
     custom = chooser.Custom();
     return true;
-}
-
-void RunBuiltInMessageBox(TForm* owner, const std::string& text, const std::string& caption) {
-    const Rect monitor = owner ? OS().monitorOf(owner->windowId()) : OS().virtualDesktop();
-    const Scale scale = TForm::ScaleOfNewForm();
-    TMessageBoxForm box(layOutMessage(scale, text, scale.toUnits(monitor.width)), caption);
-    box.PlaceBy([&] { return dialogPosition(owner, box); });
-    box.ShowModal();
 }
 
 }  // namespace vcl
