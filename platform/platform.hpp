@@ -1,8 +1,33 @@
 // The operating-system seam. A backend (x11/, win32/, headless/) implements
-// Platform; everything above it (vcl/) speaks only to this header. Backends
-// push normalised input into one EventSink; vcl/ never polls for input.
-// Strings crossing the seam are UTF-8; backends convert where the system
-// wants 8-bit text (X11 STRING, Win32 CF_TEXT).
+// Platform; everything above it (vcl/) speaks only to this header and to
+// accessibility.hpp. This file is the whole contract: a backend that keeps
+// the rules written here, group by group, runs the program and passes its
+// behaviour tests; headless/ is the reference that the tests pin down.
+//
+// Conventions for every group:
+// - Positions and sizes are device pixels, screen or client coordinates as
+//   named; Rect's right and bottom are exclusive.
+// - Colours are 0x00RRGGBB, red in bits 16-23, the top byte unused.
+// - Strings are UTF-8 both ways; a backend converts where its system wants
+//   another encoding (X11 STRING and Latin-1 properties, Win32 UTF-16).
+// - Ids are small numbers that the backend hands out; 0 names none. An id
+//   that names nothing (any more) is ignored by every call.
+// - Everything runs on one thread. The sink hears of input and of the
+//   window manager from inside dispatch(); the calls that change what it
+//   reports may tell it at once, before they return (activate and hiding
+//   send onFocus, showWindow may send onExpose, setCapture may report an
+//   earlier capture's loss), and vcl/ takes either.
+// - dispatch() may run nested: a handler that runs a modal loop calls it
+//   again from inside an event or a tick; no event may be lost or handled
+//   twice, and timers keep ticking inside.
+//
+// Adding a backend: a folder under platform/ with a library
+// platform_NAME that implements Platform and the function createPlatform()
+// at the end of this file; CMakeLists.txt at the top chooses the library by
+// TINTARA_BACKEND (win32 on Windows, x11 elsewhere) and app/ links it. Start
+// from headless/, which implements every entry without a system behind it,
+// and list at the top of the backend's class what it implements and what it
+// declines (the entries with a default below may be left alone).
 #pragma once
 
 #include <algorithm>
@@ -167,14 +192,44 @@ struct KeyEvent {
 };
 
 // Where backends deliver everything that happens. Implemented once, in vcl/.
+//
+// Mouse. The target of an event is the window holding capture (setCapture),
+// else the window the press in progress was made on where the system grabs
+// the pointer for a press (X11's implicit grab; Win32 has none and vcl/
+// captures what it needs), else the enabled window whose client area is
+// under the pointer; a disabled window, a frame, a tooltip and another
+// program's window get nothing. While captured or grabbed, client points may
+// lie outside the window. Where the system grabs, a press on no window of
+// ours belongs to another program until all buttons are up.
+// A press on an inactive Tool or Dialog window activates it first (the
+// system's click to focus); a click never activates a popup.
+// Leave comes to the window that last had the pointer when the pointer is
+// found elsewhere while nothing holds it, and when a grab or capture ends
+// with the pointer outside that window; a window disabled under the pointer
+// still gets its Leave.
+// Keys go to the active window while it is enabled.
+// Focus: activating a window sends onFocus(old, false) before
+// onFocus(new, true); hiding the active window sends onFocus(it, false);
+// destroyWindow on it may send onFocus(it, false) (Win32) or nothing.
+// Capture lost: another program takes the pointer (a grab, a menu), or the
+// window holding capture or grab is hidden or destroyed from outside; each
+// window that held one hears it once, and the press in progress then belongs
+// to the other party until all buttons are up. releaseCapture(), the last
+// release report nothing; destroyWindow need not.
 class EventSink {
 public:
     virtual ~EventSink() = default;
     virtual void onMouse(const MouseEvent& event) = 0;
     virtual void onKey(const KeyEvent& event) = 0;
     virtual void onFocus(WindowId window, bool gained) = 0;
+    // The user asks to close the window (the close button, Alt+F4), even a
+    // disabled one where the system sends it there.
     virtual void onCloseRequest(WindowId window) = 0;
     virtual void onCaptureLost(WindowId window) = 0;
+    // The area must be presented again. Once after every showWindow, for the
+    // whole client area, where pixels presented before then are dropped
+    // (X11); a backend that keeps what was presented and shows it by itself
+    // sends none (Win32).
     virtual void onExpose(WindowId window, Rect area) = 0;
     // Another program destroyed the window (the program's own destroyWindow says nothing).
     virtual void onDestroyed(WindowId) {}
@@ -229,43 +284,83 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    // Event loop: deliver events and due timer ticks to the sink.
+    // ---- Event loop and timers.
     virtual void setSink(EventSink* sink) = 0;
-    // Waits for at least one event or tick and dispatches what is pending.
-    // Returns false once the display is gone and no more events will come.
+    // Waits for at least one event or due tick and delivers what is pending:
+    // a capture lost since the last call first (a failed setCapture), then
+    // due ticks and events. Returns false once the display is gone and no
+    // more events will come. May run nested (see the top of this file).
     virtual bool dispatch() = 0;
+    // Milliseconds from some start, for the program's own clock.
     virtual std::uint32_t nowMs() = 0;
-
-    // Timers: 0 when the system grants none.
+    // Ticks every intervalMs from inside dispatch(); an interval below 10 ms
+    // may count as 10 ms (Win32 and headless raise it, the program asks
+    // none so short). 0 when the system grants no timer. A tick may stop its
+    // own timer or start others.
     virtual TimerId startTimer(unsigned intervalMs, std::function<void()> tick) = 0;
     virtual void stopTimer(TimerId timer) = 0;
 
-    // Windows.
+    // ---- Windows. A new window is hidden, at a place of the system's
+    // choosing until moveWindow, with its client area of spec.clientSize.
+    // Stacking: windows without an owner stack the topmost ones above the
+    // others, each band with the one raised last on top; a window is raised
+    // when shown and when activated. An owned window (a dialog) stacks just
+    // above its owner, whatever its own topmost flag, and activating it
+    // raises the owner with it.
     virtual WindowId createWindow(const WindowSpec& spec) = 0;
+    // Ends its capture. No onDestroyed follows; onFocus(false) and
+    // onCaptureLost are owed to nobody, though a system may send them while
+    // it destroys (Win32).
     virtual void destroyWindow(WindowId window) = 0;
+    // Maps and raises; does not activate (the program calls activate). The
+    // first onExpose after it says when presented pixels are seen.
     virtual void showWindow(WindowId window) = 0;
+    // Deactivates it if active (onFocus false). vcl/ releases its capture
+    // before it hides a window; a grab of the window that hiding ends is
+    // reported by onCaptureLost.
     virtual void hideWindow(WindowId window) = 0;
     virtual void moveWindow(WindowId window, Point outerTopLeft) = 0;
+    // Keeps the presented pixels that still fit; the rest shows black until presented.
     virtual void setClientSize(WindowId window, Size size) = 0;
+    // The frame around the client area as known now: the system's frame of
+    // a Tool or Dialog window, none for Popup and Tooltip where the system
+    // adds none. Where the window manager makes it known or changes it later,
+    // onFrameChanged follows.
     virtual Insets frameInsets(WindowId window) = 0;
     virtual Point clientOrigin(WindowId window) = 0;   // screen position of client (0, 0)
     virtual void setTopmost(WindowId window, bool topmost) = 0;
+    // A disabled window gets no mouse or key input (a close request may still come).
     virtual void setEnabled(WindowId window, bool enabled) = 0;
+    // Only a visible window can be active; popups and tooltips never are.
     virtual void activate(WindowId window) = 0;
     virtual void setTitle(WindowId window, const std::string& title) = 0;
     virtual void setTaskbarName(WindowId window, const std::string& name) = 0;
+    // An even-odd polygon in window coordinates: the outer top-left is
+    // (0, 0), frame included. A pixel belongs to the window when its centre
+    // lies inside, so right and bottom edges are exclusive. An empty polygon
+    // removes the region. Set while hidden, it holds from the next show.
     virtual void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) = 0;
     // Shows these areas of the surface (device pixels, clipped to the surface
     // and the window) in the window, all of one repaint at once. The surface
-    // may change as soon as present returns.
+    // may change as soon as present returns. Before the first onExpose after
+    // a show the pixels may be dropped (X11 drops them); the expose asks again.
     virtual void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) = 0;
     // The dots per inch the window is to be drawn at (96: one device pixel a
     // unit); for window 0, the dpi a new window opens at. Everything else at
     // the seam is in device pixels, whatever the dpi.
     virtual int dpi(WindowId window) = 0;
 
-    // Pointer.
+    // ---- Pointer and cursors.
+    // The window gets every mouse event until releaseCapture, wherever the
+    // pointer is. Where the system refuses (another program grabs), the loss
+    // is reported by onCaptureLost from the next dispatch(), never from
+    // inside this call; taking capture from another window of ours may
+    // report that window's loss at once (Win32).
     virtual void setCapture(WindowId window) = 0;
+    // Called only after setCapture. Ends the capture and, where the system
+    // grabs for a press, the grab of the press in progress with it (as
+    // XUngrabPointer does): the rest of the press goes to the window under
+    // the pointer. Reports nothing.
     virtual void releaseCapture() = 0;
     virtual PointerResult cursorPos() = 0;
     // Moves the pointer there; false where no program may move it (a Wayland
@@ -273,9 +368,14 @@ public:
     virtual bool warpPointer(Point screen) = 0;
     // At the cursor size the system asks for, the hotspot scaled with it.
     virtual CursorId loadCursor(const std::string& resourceName) = 0;   // 0: not found
+    // The shape for every window of the program. While capture or a grab
+    // holds the pointer the shape set last stays; elsewhere a move may bring
+    // back the arrow first (Win32 asks the window under the pointer on every
+    // move), so vcl/ sets its shape again from the move's handler.
     virtual void setCursor(CursorId cursor) = 0;
 
-    // Screen. The user starts sampling: a source that works from a picture of
+    // ---- Screen and monitors.
+    // The user starts sampling: a source that works from a picture of
     // the desktop (a Wayland desktop's portal) asks for a new one now.
     virtual void beginScreenReads() {}
     // Done: w*h pixels 0x00RRGGBB of the desktop at r, in screen coordinates,
@@ -298,38 +398,50 @@ public:
     virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;
     virtual Rect primaryMonitor() = 0;
+    // The monitor the window lies on: the one holding most of it (Win32,
+    // headless) or its centre (X11); off every monitor, the nearest one or
+    // the whole desktop.
     virtual Rect monitorOf(WindowId window) = 0;
     // The part of the window's monitor that windows may use: the monitor less
     // the panels and docks the desktop keeps free; the monitor itself where
     // nothing says so.
     virtual Rect workArea(WindowId window) = 0;
 
-    // System colours as 0x00BBGGRR; nullopt when the index names none.
+    // ---- System colours.
+    // As 0x00BBGGRR; nullopt when the index names none.
     virtual std::optional<std::uint32_t> systemColor(int index) = 0;
 
-    // Clipboard: 8-bit text. False when the clipboard cannot be opened.
+    // ---- Clipboard: UTF-8 text, whichever encodings the system offers
+    // other programs. False when the clipboard cannot be opened (another
+    // program holds it for longer than a moment); the text is then as it was.
     virtual bool setClipboardText(WindowId owner, const std::string& text) = 0;
     // The clipboard's text, whoever put it there; empty when it holds none (or
     // its owner does not answer in time); nullopt when it cannot be opened.
     virtual std::optional<std::string> readClipboardText(WindowId owner) = 0;
 
-    // Text, rasterised by the backend into a form's surface, clipped to clip.
+    // ---- Text, rasterised by the backend into a form's surface, clipped to
+    // clip; the only pixels that may differ between backends. topLeft is the
+    // top-left of the text's line box (ascent above the baseline).
     virtual TextMetrics measureText(const FontSpec& font, const std::string& text) = 0;
     virtual void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
                           const std::string& text, std::uint32_t rgb) = 0;
 
-    // Native dialogs, where the system has them. nullopt: none here, vcl/ uses its own form.
+    // ---- Native dialogs, where the system has them; both are modal and run
+    // their own loop, in which timers keep ticking. nullopt: none here, vcl/
+    // uses its own form.
     // chooseColor: true on OK with colour and custom colours (0x00BBGGRR) updated.
     virtual std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
                                             std::array<std::uint32_t, 16>& custom) = 0;
     // messageBox: shows text with the stop icon and one OK button; false when none here.
     virtual bool messageBox(WindowId owner, const std::string& text, const std::string& caption) = 0;
 
-    // Screen readers: where an assistive technology listens, the backend
+    // ---- Screen readers: where an assistive technology listens, the backend
     // publishes tree and returns where changes are to be told; null elsewhere,
-    // at no cost. The tree outlives the backend's use of it.
+    // at no cost. The tree outlives the backend's use of it. Readers' requests
+    // reach the tree from the event loop (dispatch() or a native dialog's).
     virtual AccessibleEvents* startAccessibility(AccessibleTree&) { return nullptr; }
 
+    // ---- The process.
     virtual std::string executablePath() = 0;
     // Every letter in lower case, by the system's case mapping.
     virtual std::string lowerCase(const std::string& text) = 0;

@@ -7,69 +7,32 @@
 // system-colour table; FreeType text as on X11. No threads, no sleeping: every
 // event reaches the sink synchronously, inside the test call that caused it.
 //
-// Window model:
+// It keeps the contract of platform/platform.hpp, and where that leaves a
+// choice to the system it chooses as follows:
 // - Frame insets are fixed per kind: Tool {3, 21, 3, 3}, Dialog {3, 22, 3, 3},
-//   Popup none. A new window's outer top-left is the desktop's top-left.
-// - Stacking: windows without a (living) owner stack topmost ones above normal
-//   ones, and within each band the one raised last on top. A window is raised
-//   when shown and when activated. An owned window stacks directly above its
-//   owner, in its owner's band, whatever its own topmost flag; activating it
-//   raises its owner with it, as on Win32 and under a window manager.
-// - showWindow maps and raises and sends onExpose for the whole client area,
-//   as the X server does after mapping. It does not activate: the program
-//   calls activate(). Pixels are retained, so no other exposes are needed.
-// - Activation sends onFocus(old, false) then onFocus(new, true). Hiding the
-//   active window deactivates it (onFocus false); destroying it does so
-//   silently. Only visible windows can be active.
-// - A region is an even-odd polygon in window coordinates (outer top-left is
-//   (0, 0), frame included, as SetWindowRgn takes it); a pixel belongs to it
-//   when its centre lies inside, so right and bottom edges are exclusive. An
-//   empty polygon removes the region.
-// - setClientSize keeps the presented pixels that still fit; new ones are
-//   black until presented.
-//
-// Pointer model:
-// - The pointer starts at the desktop's centre and is kept inside the desktop.
-// - Target of a mouse event: the capture window (setCapture) if any, else the
-//   window holding the implicit grab, else the window under the pointer: the
-//   topmost visible window whose region contains the pointer; if the pointer
-//   is on its client area and it is enabled, that window, otherwise (frame,
-//   disabled window) nobody.
-// - Implicit grab: a press on a window gives it every motion and release
-//   until all buttons are up, in client coordinates that may lie outside it.
-//   A press that lands on no window belongs to another program: nothing is
-//   delivered until all buttons are up. releaseCapture() ends the implicit
-//   grab too (as XUngrabPointer does): the rest of the press goes to the
-//   window under the pointer.
-// - A press on an inactive Tool or Dialog window activates it first (the
-//   window manager's click to focus); popups are never activated by a click.
-// - Losing the pointer: stealCapture() (another program grabs it) and hiding
-//   the window that holds capture or grab end both and call onCaptureLost on
-//   each window that held one; the press in progress then belongs to the
-//   other party until all buttons are up. Destroying the window ends them
-//   silently. releaseCapture() and the last release send no onCaptureLost.
-// - Leave: sent to the window that last had the pointer when a move finds the
-//   pointer elsewhere (not while grabbed or captured), when the last release
-//   ends a grab with the pointer outside the grabbing window, and by
-//   stealCapture() to the window under an ungrabbed pointer. A window that
-//   became disabled under the pointer still gets its Leave.
+//   Popup and Tooltip none; onFrameChanged never comes. A new window's outer
+//   top-left is the desktop's top-left.
+// - showWindow sends onExpose for the whole client area at once, as the X
+//   server does after mapping; pixels are retained, so no other exposes come.
+//   destroyWindow on the active window sends no onFocus.
+// - The pointer starts at the desktop's centre and is kept inside it. A press
+//   grabs the pointer as X11's implicit grab does; a press that lands on no
+//   window belongs to another program. stealCapture() is another program
+//   taking the pointer.
 // - Cursor shape: while nothing grabs the pointer, every move first brings
-//   back the arrow (0), as the system does when it asks the window under the
-//   pointer for its shape; a setCursor in the Move handler wins. While
-//   captured or grabbed the shape set last stays.
+//   back the arrow (0), as Win32 does; a setCursor in the Move handler wins.
+// - monitorOf is the monitor holding most of the window, else the first.
+//   Work areas: each monitor's is the monitor itself until the test sets one.
+// - Scale: every window is drawn at one dpi, 96 until the test sets another;
+//   the cursor's size follows it (32 pixels at 96 dpi, in proportion). The
+//   pointer can be warped unless the test refuses it, as Xwayland does.
+// - Clock: nowMs() starts at kStartMs. Timers fire only inside advance(), each
+//   due tick in deadline order (ties in start order), with nowMs() equal to its
+//   deadline. Intervals below 10 ms count as 10 ms, as on Win32.
 //
-// Tooltips are popups that the pointer passes through: they take no input
-// and are never active.
-//
-// Work areas: each monitor's is the monitor itself until the test sets one.
-//
-// Scale: every window is drawn at one dpi, 96 until the test sets another;
-// the cursor's size follows it (32 pixels at 96 dpi, in proportion). The
-// pointer can be warped unless the test refuses it, as Xwayland does.
-//
-// Clock: nowMs() starts at kStartMs. Timers fire only inside advance(), each
-// due tick in deadline order (ties in start order), with nowMs() equal to its
-// deadline. Intervals below 10 ms count as 10 ms, as on Win32.
+// Implements every entry; declines the native dialogs unless the test queues
+// a colour answer or keeps the native message box, and startAccessibility
+// unless the test sets a listener.
 #pragma once
 
 #include <array>

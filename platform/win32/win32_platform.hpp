@@ -19,6 +19,12 @@
 // Painting: present() copies the surface's dirty areas into the window's
 // own DIB section and blits them at once; WM_PAINT repaints from that copy, so
 // onExpose is never needed.
+//
+// Implements every entry of platform/platform.hpp, the native colour dialog
+// and message box and MSAA for screen readers among them. Declines: onExpose,
+// onFrameChanged (the frame is known when the window is made), onDestroyed
+// and onAccessibilityEnded; beginScreenReads, screenTrouble and screenReach
+// keep their defaults, as GDI reads the whole screen.
 #pragma once
 
 #include <windows.h>

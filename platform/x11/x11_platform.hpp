@@ -6,6 +6,14 @@
 // program (both are replaced so that X errors are recorded and a lost
 // connection ends dispatch() instead); format-32 properties are arrays of C
 // long; XGetImage outside the root is fatal by default, so reads are clipped.
+//
+// Implements every entry of platform/platform.hpp; the screen's pixels come
+// from a screen source (the root window, or a Wayland desktop's under
+// Xwayland), the screen readers from the AT-SPI2 module. Sends every notice:
+// onExpose after each map (a present before it is dropped), onFrameChanged
+// when the window manager's extents come late, onDestroyed, onDpiChanged on
+// an Xft.dpi change, onAccessibilityEnded. Declines: the native colour dialog
+// and message box (vcl/ shows its own forms); warpPointer under Xwayland.
 #pragma once
 
 #include <X11/Xlib.h>
