@@ -13,7 +13,7 @@ source "$here/lib/session.sh"
 source "$here/lib/desktops.sh"
 
 wl_prepare "$@" || exit 1
-wl_copy_gnome_keys "$5" || exit 1
+wl_copy_tool "$5" || exit 1
 coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 wl_start_gnome "$coordinates" || exit 1

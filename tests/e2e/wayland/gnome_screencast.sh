@@ -3,14 +3,15 @@
 # through the ScreenCast portal, with the desktop's answer kept: the restore
 # token the program stored is taken without a dialog, the picks are exact,
 # and the magnifier follows a change of the screen while the button is held
-# (the portal's screenshot would stay frozen). The portal's session ends a
-# few seconds after the release.
-# Usage: gnome_screencast.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT
+# (the portal's screenshot would stay frozen), once the shell itself shows
+# the change. The portal's session ends a few seconds after the release.
+# Usage: gnome_screencast.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT GNOME_PIXEL
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/desktops.sh"
 
 wl_prepare "$@" || exit 1
+wl_copy_tool "$5" || exit 1
 coordinates=$WL_DIR/coordinates.png
 wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
 plain=$WL_DIR/plain.png
@@ -29,8 +30,10 @@ press_eyedropper
 check "the magnifier shows the native background's block" hold_at 300 700 "$(coordinate_block 300 700)"
 check "and follows the pointer" hold_at 900 200 "$(coordinate_block 900 200)"
 check "a portal session is open while sampling" wl_portal_session_open
-wl_as_user gsettings set org.gnome.desktop.background picture-uri "file://$plain"
-wl_as_user gsettings set org.gnome.desktop.background picture-uri-dark "file://$plain"
+wl_gnome_background "$plain"
+# The desktop's own redraw can take its time on a busy machine: the program is
+# asked only once the shell shows the change.
+check "the shell shows the new background" xs_wait_for "$XS_WAIT" wl_gnome_shows 900 200 3A6EA5
 check "live: the new background shows while the button is held" \
     xs_wait_for "$XS_WAIT" magnifier_shows "$(solid_block 3A6EA5)"
 xdotool mouseup 1

@@ -12,9 +12,14 @@
 #   wl_start_kde PICTURE            kwin_wayland with one virtual output of
 #                                   WL_OUTPUT_MODE, PICTURE centred on it (swaybg, a
 #                                   native client) and PipeWire; exports DISPLAY
-#   wl_copy_gnome_keys TOOL         gnome_keys.py where the user can run it
+#   wl_copy_tool FILE...            each FILE where the user can run it
 #   wl_gnome_keys KEYSYM...         the keys typed into GNOME's own dialogs (real
-#                                   Wayland input, through mutter's RemoteDesktop)
+#                                   Wayland input, through mutter's RemoteDesktop;
+#                                   gnome_keys.py copied in)
+#   wl_gnome_pixel X Y              the colour the shell shows at X Y, RRGGBB (read by
+#                                   the compositor; gnome_pixel.py copied in)
+#   wl_gnome_shows X Y RRGGBB       succeeds when the shell shows that colour at X Y
+#   wl_gnome_background FILE        FILE the background, light and dark
 #   wl_permission TABLE ID          the permission store's "" entry of TABLE/ID, as
 #                                   gdbus prints it ("" when there is none)
 #   wl_permission_is TABLE ID LIST  succeeds when that entry is LIST ("['yes']")
@@ -103,9 +108,8 @@ wl_start_gnome() {
     WL_COMPOSITOR=gnome
     WL_ENV=("${WL_ENV[@]/XDG_CURRENT_DESKTOP=*/XDG_CURRENT_DESKTOP=GNOME}")
     wl_start_system_bus && wl_start_bus && wl_start_pipewire || return 1
-    wl_as_user gsettings set org.gnome.desktop.background picture-uri "file://$1" &&
-        wl_as_user gsettings set org.gnome.desktop.background picture-uri-dark "file://$1" &&
-        wl_as_user gsettings set org.gnome.desktop.background picture-options centered || return 1
+    wl_gnome_background "$1" && wl_as_user gsettings set org.gnome.desktop.background picture-options centered ||
+        return 1
     WL_ENV+=(WAYLAND_DISPLAY=wayland-0)
     wl_spawn gnome gnome-shell --wayland --headless --virtual-monitor "$WL_OUTPUT_MODE" || return 1
     xs_wait_for "$XS_START_WAIT" test -S "$WL_RUN/wayland-0" || { wl_fail "gnome-shell did not start"; return 1; }
@@ -113,11 +117,27 @@ wl_start_gnome() {
     xs_wait_for "$XS_START_WAIT" wl_close_overview || { wl_fail "the overview stayed open"; return 1; }
 }
 
-wl_copy_gnome_keys() {
-    cp "$1" "$WL_DIR/prefix/bin/gnome_keys.py" && chmod a+rx "$WL_DIR/prefix/bin/gnome_keys.py"
+wl_copy_tool() {
+    local file
+    for file in "$@"; do
+        cp "$file" "$WL_DIR/prefix/bin/" && chmod a+rx "$WL_DIR/prefix/bin/$(basename "$file")" || return 1
+    done
 }
 
 wl_gnome_keys() { wl_as_user /usr/bin/python3 "$WL_DIR/prefix/bin/gnome_keys.py" "$@"; }
+
+wl_gnome_pixel() {
+    rm -f "$WL_RUN/pixel.png"
+    wl_as_user /usr/bin/python3 "$WL_DIR/prefix/bin/gnome_pixel.py" "$1" "$2" "$WL_RUN/pixel.png" >/dev/null 2>&1 &&
+        wl_shot_pixel "$WL_RUN/pixel.png" 0 0
+}
+
+wl_gnome_shows() { [[ "$(wl_gnome_pixel "$1" "$2")" == "$3" ]]; }
+
+wl_gnome_background() {
+    wl_as_user gsettings set org.gnome.desktop.background picture-uri "file://$1" &&
+        wl_as_user gsettings set org.gnome.desktop.background picture-uri-dark "file://$1"
+}
 
 wl_permission_is() { [[ "$(wl_permission "$1" "$2")" == "'': $3" ]]; }
 
