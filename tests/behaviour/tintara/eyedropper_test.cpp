@@ -1,11 +1,10 @@
 // The screen eyedropper and its magnifier, driven with the pointer over a painted desktop.
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "fixture.hpp"
+#include "pixels.hpp"
 
 namespace tintara::testing {
 namespace {
@@ -13,39 +12,7 @@ namespace {
 using platform::MouseButton;
 using platform::Point;
 
-// A pattern in which every pixel of a 256x256 corner differs from its
-// neighbours and none is black; `blue` tells one painting from another.
-constexpr std::uint32_t patternAt(int x, int y, std::uint32_t blue) {
-    return (static_cast<std::uint32_t>(x & 0xFF) << 16) | (static_cast<std::uint32_t>(y & 0xFF) << 8) | blue;
-}
-
-void paintPattern(platform::Surface& desktop, std::uint32_t blue) {
-    for (int y = 0; y < desktop.height; ++y)
-        for (int x = 0; x < desktop.width; ++x) desktop.at(x, y) = patternAt(x, y, blue);
-}
-
 std::string htmlOf(std::uint32_t rgb) { return colour::htmlText(colour::split(colour::fromPixel(rgb))); }
-
-// Compares a w x h screen area, pixel for pixel, with what it should show
-// (nullopt: not checked); lists the first few differences.
-std::string screenDiff(platform::HeadlessPlatform& os, Point topLeft, int w, int h,
-                       const std::function<std::optional<std::uint32_t>(int, int)>& expected) {
-    std::vector<std::uint32_t> shown(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    os.screenshotOf({topLeft.x, topLeft.y, w, h}, shown.data());
-    std::ostringstream out;
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::optional<std::uint32_t> want = expected(x, y);
-            const std::uint32_t got =
-                shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-            if (!want || *want == got) continue;
-            if (++wrong <= 8)
-                out << " (" << x << "," << y << ") " << std::hex << got << " not " << *want << std::dec;
-        }
-    if (wrong > 8) out << " ... " << wrong << " in all";
-    return out.str();
-}
 
 class EyedropperTest : public PickerTest {
 protected:

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixture.hpp"
+#include "pixels.hpp"
 #include "resources/palette.hpp"
 #include "tintara/layout.hpp"
 
@@ -29,35 +29,9 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 // floating point, apart from the class library's integer arithmetic.
 int deviceEdge(int units, double scale) { return static_cast<int>(std::floor(units * scale + 0.5)); }
 
-// Every pixel of a 256x256 corner differs from its neighbours, and none is black.
-constexpr std::uint32_t patternAt(int x, int y) {
-    return (static_cast<std::uint32_t>(x & 0xFF) << 16) | (static_cast<std::uint32_t>(y & 0xFF) << 8) | 0x40;
-}
-
-void paintPattern(platform::Surface& desktop) {
-    for (int y = 0; y < desktop.height; ++y)
-        for (int x = 0; x < desktop.width; ++x) desktop.at(x, y) = patternAt(x, y);
-}
-
 Rect inForm(const vcl::TControl& c) {
     const Point o = c.originInForm();
     return {o.x, o.y, c.Width(), c.Height()};
-}
-
-// Lists the first few pixels of an area that differ from what they should
-// show (nullopt: not checked).
-std::string areaDiff(const platform::Surface& shown, Rect area,
-                     const std::function<std::optional<std::uint32_t>(int, int)>& expected) {
-    std::ostringstream out;
-    int wrong = 0;
-    for (int y = area.top; y < area.bottom(); ++y)
-        for (int x = area.left; x < area.right(); ++x) {
-            const std::optional<std::uint32_t> want = expected(x, y);
-            if (!want || shown.at(x, y) == *want) continue;
-            if (++wrong <= 8) out << " (" << x << "," << y << ") " << std::hex << shown.at(x, y) << " not " << *want << std::dec;
-        }
-    if (wrong > 8) out << " ... " << wrong << " in all";
-    return out.str();
 }
 
 class ScaledPickerTest : public PickerTest, public ::testing::WithParamInterface<int> {
