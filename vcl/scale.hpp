@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "platform/floor_div.hpp"
 #include "platform/platform.hpp"
 
 namespace vcl {
@@ -35,9 +36,9 @@ public:
     constexpr bool isOne() const { return quarters_ == 4; }
 
     // The device edge of the unit edge u.
-    constexpr int toDevice(int u) const { return floorDiv(u * quarters_ + 2, 4); }
+    constexpr int toDevice(int u) const { return platform::floorDiv(u * quarters_ + 2, 4); }
     // The unit that holds device pixel d: the last unit whose edge is at or before it.
-    constexpr int toUnits(int d) const { return floorDiv(4 * d + 1, quarters_); }
+    constexpr int toUnits(int d) const { return platform::floorDiv(4 * d + 1, quarters_); }
     constexpr platform::Point toDevice(platform::Point u) const { return {toDevice(u.x), toDevice(u.y)}; }
     constexpr platform::Point toUnits(platform::Point d) const { return {toUnits(d.x), toUnits(d.y)}; }
     // The device rectangle between the device edges of r's unit edges.
@@ -48,7 +49,7 @@ public:
     }
     // A length of device pixels in units, rounded up: what a text of that
     // width needs so that nothing of it is cut off.
-    constexpr int unitsCovering(int devicePixels) const { return ceilDiv(4 * devicePixels, quarters_); }
+    constexpr int unitsCovering(int devicePixels) const { return platform::ceilDiv(4 * devicePixels, quarters_); }
     // A length in pixels of its own (a font's height, a cursor's size), rounded.
     constexpr int pixelsOf(int units) const { return toDevice(units); }
 
@@ -67,8 +68,6 @@ private:
         const int d = quarters * kDpiPerQuarter - dpi;
         return d < 0 ? -d : d;
     }
-    static constexpr int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-    static constexpr int ceilDiv(int a, int b) { return -floorDiv(-a, b); }
 
     int quarters_ = 4;
 };

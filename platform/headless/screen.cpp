@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/floor_div.hpp"
 #include "platform/headless/headless.hpp"
 
 namespace platform {
@@ -16,11 +17,6 @@ struct Span {
 
 const std::uint32_t* pixelAddress(const Surface& surface, int x, int y) {
     return surface.pixels.data() + static_cast<std::size_t>(y) * surface.width + x;
-}
-
-// Ceiling of a / b for b > 0.
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-    return a >= 0 ? (a + b - 1) / b : -(-a / b);
 }
 
 // The pixels of one row inside an even-odd polygon: a pixel belongs when its

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/floor_div.hpp"
+
 namespace platform {
 namespace {
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 int outputAt(Point p, const std::vector<OutputLayout>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i)
@@ -19,8 +16,8 @@ int outputAt(Point p, const std::vector<OutputLayout>& outputs) {
 
 // The device pixel under root point p, which lies on output o.
 Point deviceUnder(Point p, const OutputLayout& o) {
-    return {static_cast<int>(floorDiv(std::int64_t{p.x - o.logical.left} * o.device.width, o.logical.width)),
-            static_cast<int>(floorDiv(std::int64_t{p.y - o.logical.top} * o.device.height, o.logical.height))};
+    return {static_cast<int>(floorDiv<std::int64_t>(std::int64_t{p.x - o.logical.left} * o.device.width, o.logical.width)),
+            static_cast<int>(floorDiv<std::int64_t>(std::int64_t{p.y - o.logical.top} * o.device.height, o.logical.height))};
 }
 
 // The root point under the centre of device pixel d of output o (d may lie beyond it).

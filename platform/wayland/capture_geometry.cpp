@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/floor_div.hpp"
+
 namespace platform::wayland {
 namespace {
 
@@ -20,8 +22,6 @@ bool swaps(int transform) { return transform % 2 == 1; }
 // Which layout axes run backwards through the compositor's buffer.
 bool mirrorsAcross(int transform) { return transform == 1 || transform == 2 || transform == 4 || transform == 7; }
 bool mirrorsDown(int transform) { return transform == 2 || transform == 3 || transform == 6 || transform == 7; }
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
 // The scale along an axis, in 1/120 steps.
 std::int64_t scaleStepsOf(int deviceLength, int logicalLength) {
