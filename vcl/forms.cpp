@@ -43,17 +43,9 @@ TMouseButton toVcl(platform::MouseButton b) {
     return TMouseButton::mbLeft;
 }
 
-// The seam's modifier and button bits against the class library's shift flags.
-constexpr std::pair<unsigned, TShiftFlag> kShiftFlags[] = {
-    {platform::kShift, ssShift},       {platform::kCtrl, ssCtrl},         {platform::kAlt, ssAlt},
-    {platform::kLeftHeld, ssLeft},     {platform::kRightHeld, ssRight},   {platform::kMiddleHeld, ssMiddle},
-};
-
+// The shift flags are the seam's bits; any other bit a backend sets is not one.
 unsigned shiftBitsOf(unsigned platformState) {
-    unsigned bits = 0;
-    for (const auto& [held, flag] : kShiftFlags)
-        if (platformState & held) bits |= flag;
-    return bits;
+    return platformState & (ssShift | ssAlt | ssCtrl | ssLeft | ssRight | ssMiddle);
 }
 
 Point localTo(const TControl* c, Point client) {

@@ -8,21 +8,23 @@
 #include <string>
 
 #include "colour/colour.hpp"
+#include "platform/platform.hpp"
 
 namespace vcl {
 
 using colour::TColor;
 class TObject;
 
-// The state flags every mouse event carries.
+// The state flags every mouse event carries: the seam's modifier and button
+// bits as they come, and the double click the class library finds itself.
 enum TShiftFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-    ssDouble = 1u << 6,
+    ssShift = platform::kShift,
+    ssAlt = platform::kAlt,
+    ssCtrl = platform::kCtrl,
+    ssLeft = platform::kLeftHeld,
+    ssRight = platform::kRightHeld,
+    ssMiddle = platform::kMiddleHeld,
+    ssDouble = platform::kMiddleHeld << 1,
 };
 
 class TShiftState {
