@@ -4,6 +4,8 @@
 // showing windows, theirs the controls. Every node answers Accessible and
 // Component; sliders Value, texts Text, pressable controls Action; the root
 // Application. Changes go out as the bus's Event signals.
+// The connection and its start are in connection.cpp, the events in
+// events.cpp, each interface's handlers in its own file over objects.hpp.
 #pragma once
 
 #include <systemd/sd-bus.h>
