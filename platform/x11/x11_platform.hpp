@@ -1,6 +1,17 @@
 // The X11 backend's one class: Platform on Xlib. The work is split by feature
-// over several files (event loop and input, windows and hints, screen and
-// pointer, clipboard); they share the state declared here.
+// over several files, which share the state declared here; each entry of
+// Platform is defined in the file of its feature, and the private members are
+// listed below under the file that defines them:
+//   x11_platform.cpp    start-up, the event loop and timers, text, the system
+//                       colours, the dialogs it declines, the executable's path
+//   input.cpp           input and window events, pointer capture
+//   windows.cpp         windows, their hints, regions and presenting pixels
+//   window_manager.cpp  what the window manager says and does: frames, stacking
+//   screen.cpp          monitors, work areas, the pointer and cursors
+//   display_scale.cpp   the dpi windows and cursors are drawn at, pointer warps
+//   screen_sources.cpp  the choice of the screen source, the polled services
+//   accessibility.cpp   the screen readers' module
+//   clipboard.cpp       the CLIPBOARD selection
 //
 // Quirks handled across the files: Xlib's default error handlers exit the
 // program (both are replaced so that X errors are recorded and a lost
@@ -63,7 +74,7 @@ struct WindowManagerHints {
 };
 
 // A dlopen()ed module (the Wayland session's, the screen readers'), once
-// loaded; unloaded after what it made is gone.
+// loaded; unloaded after what it made is gone (screen_sources.cpp).
 struct SessionModule {
     void* handle = nullptr;
     SessionModule() = default;
@@ -80,7 +91,7 @@ struct Timer {
 };
 
 // The values of a format-32 property of that type (Xlib's longs); empty when
-// there is none.
+// there is none (window_manager.cpp).
 std::vector<long> readLongs(Display* display, Window xid, Atom property, Atom type);
 
 class X11Platform final : public Platform {
@@ -176,8 +187,6 @@ private:
     void onClientMessage(XEvent& e);
     void onUnmap(XEvent& e);
     void onDestroy(XEvent& e);
-    void onSelectionRequest(XEvent& e);
-    void onSelectionClear(XEvent& e);
     void loseCapture();
     X11Window* inputWindow(Window xid, WindowId& id);
 
@@ -222,12 +231,14 @@ private:
     void learnFrame(WindowId window, Insets insets);
     void onPropertyChange(XEvent& e);
     void onMap(XEvent& e);
-    void onConfigure(XEvent& e);
-    Rect rootRect(bool ask);
     void onVisibility(XEvent& e);
     Window clientOf(Window topLevel);
     bool hasProperty(Window xid, Atom property);
     bool coveredByOthers(const X11Window& w);
+
+    // Screen and pointer (screen.cpp).
+    void onConfigure(XEvent& e);
+    Rect rootRect(bool ask);
 
     // Scale (display_scale.cpp).
     std::string readResources();
@@ -242,9 +253,13 @@ private:
     bool isXwayland();
     bool hasXwaylandOutput();
     bool pollWithServices(int timeoutMs);
+
+    // Screen readers (accessibility.cpp).
     void stopAccessibility();
 
     // Clipboard (clipboard.cpp).
+    void onSelectionRequest(XEvent& e);
+    void onSelectionClear(XEvent& e);
     Time serverTime(Window xid);
     bool answerSelectionRequest(const XSelectionRequestEvent& request);
     bool convertEach(Window requestor, Atom pairsProperty);
