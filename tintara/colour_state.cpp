@@ -13,6 +13,7 @@ void TDLG_TINTARA::COLORINIT() {
     R->SetText(decimalText(c.red));
     G->SetText(decimalText(c.green));
     B->SetText(decimalText(c.blue));
+    // A slider that moves re-enters here through SB_CHANGE, by design: one tick runs this up to four times.
     RSB->SetPosition(c.red);
     GSB->SetPosition(c.green);
     BSB->SetPosition(c.blue);

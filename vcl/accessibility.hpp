@@ -15,8 +15,11 @@
 
 namespace vcl {
 
+// What a control is to a screen reader.
+using platform::Role;
+
 struct TAccessibility {
-    std::optional<platform::Role> Role = {};   // unset: the kind's own, if any
+    std::optional<vcl::Role> Role = {};   // unset: the kind's own, if any
     std::string Name = {};                // unset: the caption
     // The control whose text completes the name ("HTML kopieren: #FF8000").
     std::string NameCompletedBy = {};
