@@ -29,10 +29,12 @@ enum class Role {
     Image,
     Dialog,   // a modal window of the program, owned by its main window
     Label,    // a caption that names another node
+    Menu,     // a popup menu of the program, a window of its own
+    MenuItem,
 };
 
 // The top-level nodes: the application's children.
-inline bool IsWindowRole(Role role) { return role == Role::Window || role == Role::Dialog; }
+inline bool IsWindowRole(Role role) { return role == Role::Window || role == Role::Dialog || role == Role::Menu; }
 
 enum AccessibleState : unsigned {
     kStateFocusable = 1u << 0,

@@ -123,6 +123,12 @@ enum class WindowKind {
     Popup,    // borderless
     Dialog,   // modal box, transient for its owner
     Tooltip,  // borderless, above everything, never active, the pointer passes through it
+    // A popup menu: borderless, above everything, never active, outside the
+    // window manager's care, taking mouse input. Keys go to the active window
+    // (vcl/ hands them on); setCapture on it brings it the presses outside,
+    // and where the system gives it none (another program's window on
+    // Win32), the active window loses the activation instead.
+    Menu,
 };
 
 struct WindowSpec {
@@ -323,7 +329,7 @@ public:
     // Keeps the presented pixels that still fit; the rest shows black until presented.
     virtual void setClientSize(WindowId window, Size size) = 0;
     // The frame around the client area as known now: the system's frame of
-    // a Tool or Dialog window, none for Popup and Tooltip where the system
+    // a Tool or Dialog window, none for Popup, Tooltip and Menu where the system
     // adds none. Where the window manager makes it known or changes it later,
     // onFrameChanged follows.
     virtual Insets frameInsets(WindowId window) = 0;
@@ -331,7 +337,7 @@ public:
     virtual void setTopmost(WindowId window, bool topmost) = 0;
     // A disabled window gets no mouse or key input (a close request may still come).
     virtual void setEnabled(WindowId window, bool enabled) = 0;
-    // Only a visible window can be active; popups and tooltips never are.
+    // Only a visible window can be active; popups, tooltips and menus never are.
     virtual void activate(WindowId window) = 0;
     virtual void setTitle(WindowId window, const std::string& title) = 0;
     virtual void setTaskbarName(WindowId window, const std::string& name) = 0;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "colour/history.hpp"
+#include "colour/notation.hpp"
 #include "vcl/dialogs.hpp"
 #include "vcl/forms.hpp"
+#include "vcl/menus.hpp"
 #include "vcl/stdctrls.hpp"
 #include "vcl/timer.hpp"
 
@@ -51,6 +54,8 @@ public:
     vcl::TPanel* SAVE1 = nullptr;
     std::unique_ptr<vcl::TTimer> Timer1;
     std::unique_ptr<vcl::TColorDialog> CD;
+    // The copy buttons' menu of notations, made when it is first asked for.
+    std::unique_ptr<vcl::TPopupMenu> NotationMenu;
 
     int CELL_X = 0;
     int CELL_Y = 0;
@@ -71,6 +76,10 @@ public:
     void SpeedButton2Click(TObject* Sender);
     void FormShortCut(char Key, TShiftState Shift, bool& Handled);
     void PasteColor();
+
+    // Copying in other notations.
+    void CopyButtonContextPopup(TObject* Sender, std::optional<vcl::Point> MousePos);
+    void CopyNotation(const colour::Notation& Notation);
 
     // Undo and redo of the current colour.
     void FormEventDone(TObject* Sender);

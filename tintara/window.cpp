@@ -107,10 +107,13 @@ TDLG_TINTARA::TDLG_TINTARA() : TForm(TBorderStyle::bsToolWindow, kWindow.clientW
     OnShortCut = [this](char key, TShiftState shift, bool& handled) { FormShortCut(key, shift, handled); };
     OnEventDone = [this](TObject* sender) { FormEventDone(sender); };
     OnDeactivate = [this](TObject* sender) { FormDeactivate(sender); };
+    for (TSpeedButton* copy : {SpeedButton1, SpeedButton2})
+        copy->OnContextPopup = [this](TObject* sender, std::optional<Point> at) { CopyButtonContextPopup(sender, at); };
     FormCreate(this);
 }
 
 TDLG_TINTARA::~TDLG_TINTARA() {
+    NotationMenu.reset();
     Timer1.reset();
     if (DLG_TINTARA == this) DLG_TINTARA = nullptr;
 }

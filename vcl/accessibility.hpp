@@ -31,6 +31,10 @@ struct TAccessibility {
     bool PressedWithParent = false;
     // A right press takes the control's colour back, a second action of its own.
     bool RightPressAction = false;
+    // With Alt, this lower-case letter opens the control's menu (its
+    // OnContextPopup), whose name the control's name gives with the key.
+    char MenuKey = 0;
+    std::string MenuName = {};
     // A colour panel: the panel of its form, by name, whose contrast with it
     // the name tells ("Kontrast 4,5:1 (AA)").
     std::string ContrastWith = {};

@@ -14,6 +14,7 @@
 
 #include "colour/contrast.hpp"
 #include "vcl/application.hpp"
+#include "vcl/menus.hpp"
 #include "vcl/stdctrls.hpp"
 
 namespace vcl {
@@ -29,10 +30,16 @@ constexpr const char* kPressSpoken = "Drücken";
 constexpr const char* kTakeBackAction = "take back";
 constexpr const char* kTakeBackSpoken = "Zurückholen";
 constexpr const char* kTakeBackKeyWord = "zurückholen";
+constexpr const char* kMenuAction = "menu";
+
+enum class ActionKind { Press, TakeBack, Menu };
 
 std::optional<Role> roleOfKind(const TControl& c) {
-    if (const auto* form = dynamic_cast<const TForm*>(&c))
+    if (const auto* form = dynamic_cast<const TForm*>(&c)) {
+        if (form->BorderStyle() == TBorderStyle::bsMenu) return Role::Menu;
         return form->BorderStyle() == TBorderStyle::bsDialog ? Role::Dialog : Role::Window;
+    }
+    if (dynamic_cast<const TMenuItem*>(&c)) return Role::MenuItem;
     if (dynamic_cast<const TScrollBar*>(&c)) return Role::Slider;
     if (dynamic_cast<const TEdit*>(&c)) return Role::ReadOnlyText;
     if (dynamic_cast<const TSpeedButton*>(&c)) return Role::PushButton;
@@ -49,6 +56,7 @@ std::string captionOf(const TControl& c) {
     if (const auto* form = dynamic_cast<const TForm*>(&c)) return form->Caption();
     if (const auto* button = dynamic_cast<const TSpeedButton*>(&c)) return button->Caption();
     if (const auto* label = dynamic_cast<const TLabel*>(&c)) return label->Caption;
+    if (const auto* item = dynamic_cast<const TMenuItem*>(&c)) return item->Caption();
     return {};
 }
 
@@ -68,11 +76,15 @@ std::string contrastText(const TControl& c) {
     return ", " + colour::contrastText(colour::split(ColorToRGB(c.Color())), colour::split(ColorToRGB(other->Color())));
 }
 
-// "Alt+H", or for a slot "Alt+1, zurückholen Umschalt+Alt+1".
+std::string upper(char key) { return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key)))); }
+
+// "Alt+H", for a slot "Alt+1, zurückholen Umschalt+Alt+1", for a control with
+// a menu "Alt+H, Notationen Alt+N".
 std::string accessKeyText(const TAccessibility& a) {
-    const std::string key(1, static_cast<char>(std::toupper(static_cast<unsigned char>(a.AccessKey))));
+    const std::string key = upper(a.AccessKey);
     std::string text = "Alt+" + key;
     if (a.RightPressAction) text += std::string(", ") + kTakeBackKeyWord + " Umschalt+Alt+" + key;
+    if (a.MenuKey) text += ", " + a.MenuName + " Alt+" + upper(a.MenuKey);
     return text;
 }
 
@@ -135,6 +147,10 @@ unsigned statesOf(const TControl& c) {
     if (const auto* edit = dynamic_cast<const TEdit*>(&c); (edit && edit->ReadOnly) || roleOf(c) == Role::ReadOnlyText)
         s |= platform::kStateReadOnly;
     if (looksPressed(c)) s |= platform::kStatePressed;
+    if (const auto* item = dynamic_cast<const TMenuItem*>(&c)) {
+        s |= platform::kStateFocusable;
+        if (item->Highlighted()) s |= platform::kStateFocused;
+    }
     return s;
 }
 
@@ -168,12 +184,21 @@ std::string keyBindingOf(char key, const char* modifiers) {
     return binding;
 }
 
+std::vector<std::pair<ActionKind, platform::AccessibleAction>> actionKindsOf(const TControl& c) {
+    std::vector<std::pair<ActionKind, platform::AccessibleAction>> actions;
+    const TAccessibility& a = c.Access;
+    if (pressable(c)) actions.push_back({ActionKind::Press, {kPressAction, kPressSpoken, keyBindingOf(a.AccessKey, "<Alt>")}});
+    if (a.RightPressAction)
+        actions.push_back(
+            {ActionKind::TakeBack, {kTakeBackAction, kTakeBackSpoken, keyBindingOf(a.AccessKey, "<Shift><Alt>")}});
+    if (a.MenuKey && c.OnContextPopup)
+        actions.push_back({ActionKind::Menu, {kMenuAction, a.MenuName, keyBindingOf(a.MenuKey, "<Alt>")}});
+    return actions;
+}
+
 std::vector<platform::AccessibleAction> actionsOf(const TControl& c) {
     std::vector<platform::AccessibleAction> actions;
-    const char key = c.Access.AccessKey;
-    if (pressable(c)) actions.push_back({kPressAction, kPressSpoken, keyBindingOf(key, "<Alt>")});
-    if (c.Access.RightPressAction)
-        actions.push_back({kTakeBackAction, kTakeBackSpoken, keyBindingOf(key, "<Shift><Alt>")});
+    for (auto& [kind, action] : actionKindsOf(c)) actions.push_back(std::move(action));
     return actions;
 }
 
@@ -249,6 +274,12 @@ std::vector<TControl*> ExposedControls(const TForm& form) {
     return exposed;
 }
 
+TControl* MenuKeyTarget(const TForm& form, char key) {
+    for (TControl* c : form.Components())
+        if (c->Access.MenuKey == key && chainVisible(*c) && chainEnabled(*c) && c->OnContextPopup) return c;
+    return nullptr;
+}
+
 TControl* AccessKeyTarget(const TForm& form, char key) {
     for (TControl* c : form.Components())
         if (c->Access.AccessKey == key && chainVisible(*c) && chainEnabled(*c) && (c->OnClick || c->OnAccessPress))
@@ -317,15 +348,20 @@ bool TAccessibleTree::setValue(NodeId node, double value) {
 
 bool TAccessibleTree::doAction(NodeId node, int index) {
     const TControl* c = find(node);
-    if (!c || index < 0 || static_cast<std::size_t>(index) >= actionsOf(*c).size() || !chainEnabled(*c)) return false;
-    const bool press = index == 0 && pressable(*c);
-    pending_.push_back([this, node, press] {
+    if (!c || !chainEnabled(*c)) return false;
+    const auto actions = actionKindsOf(*c);
+    if (index < 0 || static_cast<std::size_t>(index) >= actions.size()) return false;
+    const ActionKind kind = actions[static_cast<std::size_t>(index)].first;
+    pending_.push_back([this, node, kind] {
         TControl* target = find(node);
         if (!target) return;
-        if (press)
-            target->AccessPress();
-        else
-            target->RightPress();
+        switch (kind) {
+            case ActionKind::Press: target->AccessPress(); break;
+            case ActionKind::TakeBack: target->RightPress(); break;
+            case ActionKind::Menu:
+                if (target->OnContextPopup) target->OnContextPopup(target, std::nullopt);
+                break;
+        }
     });
     return true;
 }

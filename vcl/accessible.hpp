@@ -35,6 +35,8 @@ Rect ScreenBounds(const TControl& control);
 std::vector<TControl*> ExposedControls(const TForm& form);
 // The control with that access key, showing or not, when it can be pressed.
 TControl* AccessKeyTarget(const TForm& form, char key);
+// The control whose menu that key opens, when it can be opened.
+TControl* MenuKeyTarget(const TForm& form, char key);
 
 class TAccessibleTree : public platform::AccessibleTree {
 public:

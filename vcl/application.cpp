@@ -168,6 +168,7 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
 // band, so the box is never hidden behind them. The active one is told at once
 // that it is left, whether or when the box takes the focus from it.
 void TApplication::BeginModal(TForm* modal) {
+    if (openMenu_) openMenu_->CancelCapture();
     TForm* left = nullptr;
     for (TForm* f : allForms_) {
         if (f == modal || !f->Enabled()) continue;
@@ -205,6 +206,7 @@ void TApplication::onMouse(const platform::MouseEvent& event) {
 void TApplication::onKey(const platform::KeyEvent& event) {
     TForm* form = formOf(event.window);
     if (!form || !form->Enabled()) return;
+    if (openMenu_) form = openMenu_;
     Guard([&] { form->HandleKey(event); });
 }
 
@@ -213,6 +215,7 @@ void TApplication::onFocus(platform::WindowId window, bool gained) {
     if (!form) return;
     if (gained) activeForm_ = form;
     if (!gained && activeForm_ == form) activeForm_ = nullptr;
+    if (!gained && openMenu_) Guard([&] { openMenu_->CancelCapture(); });
     if (accessibility_) accessibility_->formActivated(*form, gained);
     Guard([&] { form->HandleFocus(gained); });
 }

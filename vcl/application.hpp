@@ -81,6 +81,10 @@ public:
     void EventDone();
     void FlushAll();
     TForm* captureForm() const;
+    // The popup menu that is open, if one is: it takes every key, and closes
+    // when the program loses the activation or a modal box opens.
+    TForm* OpenMenu() const { return openMenu_; }
+    void SetOpenMenu(TForm* menu) { openMenu_ = menu; }
     platform::Platform& os() { return os_; }
     bool screenLimitationTold = false;   // see CheckScreenReadable
 
@@ -107,6 +111,7 @@ private:
     std::vector<TForm*> allForms_;
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;   // from the focus events
+    TForm* openMenu_ = nullptr;
     bool terminated_ = false;
     std::vector<std::pair<TForm*, bool>> disabledByModal_;
     bool accessibilityOffered_ = false;

@@ -3,7 +3,9 @@
 // calls small virtual handlers; the form does hit-testing, capture and focus.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,9 @@ public:
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+    // A right press on the control, or its menu key (no position then), asks
+    // for its menu: at MousePos (screen, device pixels), or below the control.
+    std::function<void(TObject* Sender, std::optional<Point> MousePos)> OnContextPopup;
 
     // Input, called by the form in local coordinates.
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -30,6 +30,7 @@ platform::WindowKind kindOf(TBorderStyle border) {
         case TBorderStyle::bsToolWindow: return platform::WindowKind::Tool;
         case TBorderStyle::bsNone: return platform::WindowKind::Popup;
         case TBorderStyle::bsDialog: return platform::WindowKind::Dialog;
+        case TBorderStyle::bsMenu: return platform::WindowKind::Menu;
     }
     return platform::WindowKind::Tool;
 }
@@ -446,6 +447,8 @@ void TForm::press(const platform::MouseEvent& event) {
     const bool doublePress = isDoublePress(event);
     TControl* target = capture_ ? capture_ : hitTest(event.client);
     if (!target) return;
+    if (event.button == platform::MouseButton::Right && !capture_ && target->OnContextPopup)
+        return target->OnContextPopup(target, event.screen);
     const bool left = event.button == platform::MouseButton::Left;
     if (left && !capture_) {
         updateHover(target);
@@ -496,10 +499,14 @@ void TForm::release(const platform::MouseEvent& event) {
 
 // An access key (Alt and a letter or digit) presses its control wherever the
 // focus is, so that it needs no place in the Tab cycle; with Shift, a colour
-// slot gives its colour back instead.
+// slot gives its colour back instead. A menu key opens its control's menu.
 bool TForm::pressAccessKey(const platform::KeyEvent& event) {
     const unsigned held = event.modifiers & (platform::kAlt | platform::kCtrl);
     if (event.key != platform::Key::Character || held != platform::kAlt) return false;
+    if (TControl* owner = MenuKeyTarget(*this, event.character)) {
+        owner->OnContextPopup(owner, std::nullopt);
+        return true;
+    }
     TControl* target = AccessKeyTarget(*this, event.character);
     if (!target) return false;
     if ((event.modifiers & platform::kShift) && target->Access.RightPressAction)

@@ -29,7 +29,7 @@ using TShortCutEvent = std::function<void(char Key, TShiftState Shift, bool& Han
 Point PlacedInside(Rect outer, Rect area);
 
 enum class TFormStyle { fsNormal, fsStayOnTop };
-enum class TBorderStyle { bsToolWindow, bsNone, bsDialog };
+enum class TBorderStyle { bsToolWindow, bsNone, bsDialog, bsMenu };
 enum class TModalResult { mrNone, mrOk, mrCancel };
 
 class TForm : public TWinControl {
@@ -131,7 +131,7 @@ public:
     const platform::Surface& surface() const { return surface_; }
 
     // Input from the application, in client coordinates.
-    void HandleMouse(const platform::MouseEvent& event);
+    virtual void HandleMouse(const platform::MouseEvent& event);
     void HandleKey(const platform::KeyEvent& event);
     void HandleFocus(bool gained);
     // A modal box disabled the form while it was active.

@@ -54,7 +54,9 @@ int getAccessibleAtPoint(sd_bus_message* m, void* userdata, sd_bus_error* error)
 
 int getLayer(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return withNode(m, userdata, error, "", [&](AtspiBridge&, const AccessibleNode& node) {
-        return sd_bus_reply_method_return(m, "u", IsWindowRole(node.role) ? kLayerWindow : kLayerWidget);
+        const std::uint32_t layer =
+            node.role == platform::Role::Menu ? kLayerPopup : IsWindowRole(node.role) ? kLayerWindow : kLayerWidget;
+        return sd_bus_reply_method_return(m, "u", layer);
     });
 }
 

@@ -48,6 +48,8 @@ std::uint32_t roleNumber(Role role) {
         case Role::Image: return kRoleImage;
         case Role::Dialog: return kRoleDialog;
         case Role::Label: return kRoleLabel;
+        case Role::Menu: return kRoleMenu;
+        case Role::MenuItem: return kRoleMenuItem;
     }
     return kRolePanel;
 }
@@ -57,6 +59,8 @@ const char* roleName(std::uint32_t role) {
         case kRoleFrame: return "frame";
         case kRoleDialog: return "dialog";
         case kRoleLabel: return "label";
+        case kRoleMenu: return "menu";
+        case kRoleMenuItem: return "menu item";
         case kRoleImage: return "image";
         case kRolePushButton: return "push button";
         case kRoleSlider: return "slider";
@@ -73,6 +77,8 @@ const char* localizedRoleName(std::uint32_t role) {
         case kRoleFrame: return "Fenster";
         case kRoleDialog: return "Dialog";
         case kRoleLabel: return "Beschriftung";
+        case kRoleMenu: return "Menü";
+        case kRoleMenuItem: return "Menüeintrag";
         case kRoleImage: return "Bild";
         case kRolePushButton: return "Schalter";
         case kRoleSlider: return "Schieberegler";

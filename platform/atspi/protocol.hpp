@@ -32,6 +32,8 @@ enum : std::uint32_t {
     kRoleFrame = 23,
     kRoleImage = 27,
     kRoleLabel = 29,
+    kRoleMenu = 33,
+    kRoleMenuItem = 35,
     kRolePanel = 39,
     kRolePushButton = 43,
     kRoleSlider = 51,
@@ -40,7 +42,7 @@ enum : std::uint32_t {
     kRoleEntry = 79,
     kRoleNotification = 101
 };
-enum : std::uint32_t { kLayerWidget = 3, kLayerWindow = 7 };
+enum : std::uint32_t { kLayerWidget = 3, kLayerPopup = 5, kLayerWindow = 7 };
 enum : std::uint32_t { kCoordScreen = 0 };
 
 std::uint32_t roleNumber(Role role);

@@ -46,6 +46,7 @@ Insets HeadlessPlatform::frameInsetsOf(WindowKind kind) {
     case WindowKind::Dialog: return {3, 22, 3, 3};
     case WindowKind::Popup: return {};
     case WindowKind::Tooltip: return {};
+    case WindowKind::Menu: return {};
     }
     return {};
 }

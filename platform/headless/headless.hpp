@@ -10,7 +10,7 @@
 // It keeps the contract of platform/platform.hpp, and where that leaves a
 // choice to the system it chooses as follows:
 // - Frame insets are fixed per kind: Tool {3, 21, 3, 3}, Dialog {3, 22, 3, 3},
-//   Popup and Tooltip none; onFrameChanged never comes. A new window's outer
+//   Popup, Tooltip and Menu none; onFrameChanged never comes. A new window's outer
 //   top-left is the desktop's top-left.
 // - showWindow sends onExpose for the whole client area at once, as the X
 //   server does after mapping; pixels are retained, so no other exposes come.

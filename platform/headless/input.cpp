@@ -214,7 +214,8 @@ bool HeadlessPlatform::focusWindow(WindowId window) {
 }
 
 void HeadlessPlatform::activateOnClick(WindowId window) {
-    if (find(window)->state.spec.kind == WindowKind::Popup || active_ == window) return;
+    const WindowKind kind = find(window)->state.spec.kind;
+    if (kind == WindowKind::Popup || kind == WindowKind::Menu || active_ == window) return;
     raise(window);
     setActive(window);
 }

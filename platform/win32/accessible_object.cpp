@@ -31,6 +31,8 @@ LONG roleOf(Role role) {
         case Role::Image: return ROLE_SYSTEM_GRAPHIC;
         case Role::Dialog: return ROLE_SYSTEM_DIALOG;
         case Role::Label: return ROLE_SYSTEM_STATICTEXT;
+        case Role::Menu: return ROLE_SYSTEM_MENUPOPUP;
+        case Role::MenuItem: return ROLE_SYSTEM_MENUITEM;
     }
     return ROLE_SYSTEM_PANE;
 }

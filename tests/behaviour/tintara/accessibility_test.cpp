@@ -83,8 +83,8 @@ TEST_F(AccessibilityTest, EveryControlHasItsRoleNameValueAndStates) {
         {"BSB", Role::Slider, "Blau", "255", kStateFocusable},
         {"IMG", Role::Image, "Lupe", "", 0},
         {"COLSET", Role::Image, "Palette", "", 0},
-        {"SpeedButton1", Role::PushButton, "HTML kopieren (Alt+H): #FF00FF", "", 0},
-        {"SpeedButton2", Role::PushButton, "HEX kopieren (Alt+X): FF00FF", "", 0},
+        {"SpeedButton1", Role::PushButton, "HTML kopieren (Alt+H, Notationen Alt+N): #FF00FF", "", 0},
+        {"SpeedButton2", Role::PushButton, "HEX kopieren (Alt+X, Notationen Alt+N): FF00FF", "", 0},
         {"HHEX", Role::ReadOnlyText, "HTML", "#FF00FF", kStateFocusable | kStateReadOnly},
         {"HEX", Role::ReadOnlyText, "HEX", "FF00FF", kStateFocusable | kStateReadOnly},
         {"R", Role::ReadOnlyText, "RGB Rot", "255", kStateFocusable | kStateReadOnly},
@@ -199,7 +199,7 @@ TEST_F(AccessibilityTest, OutOfRangeAndForeignRequestsAreRefusedOrClamped) {
     EXPECT_FALSE(tree->setValue(window->HHEX->AccessibleId(), 1));
     EXPECT_FALSE(tree->setValue(987654, 1));
     EXPECT_FALSE(tree->doAction(window->RSB->AccessibleId(), 0));
-    EXPECT_FALSE(tree->doAction(window->SpeedButton1->AccessibleId(), 1));
+    EXPECT_FALSE(tree->doAction(window->SpeedButton1->AccessibleId(), 2));
     EXPECT_FALSE(tree->doAction(window->SpeedButton1->AccessibleId(), -1));
     EXPECT_FALSE(tree->setValue(window->RSB->AccessibleId(), std::numeric_limits<double>::quiet_NaN()));
     EXPECT_TRUE(tree->setValue(window->GSB->AccessibleId(), 9000));
@@ -395,6 +395,45 @@ TEST_F(AccessibilityTest, AReaderFindsTheControlAtAPoint) {
               window->FindComponent("Label5")->AccessibleId());
     EXPECT_EQ(tree->nodeAt(window->AccessibleId(), at(window, 30, 10)), window->AccessibleId());
     EXPECT_FALSE(tree->nodeAt(window->AccessibleId(), {-50, -50}));
+}
+
+// The copy buttons' menu is a menu of menu items, the highlighted one
+// focused, opened by the buttons' second action and chosen by the item's.
+TEST_F(AccessibilityTest, TheNotationMenuIsAMenuWhoseHighlightedItemHasTheFocus) {
+    const std::vector<platform::AccessibleAction> copyActions = node("SpeedButton1").actions;
+    ASSERT_EQ(copyActions.size(), 2u);
+    EXPECT_EQ(copyActions[1], (platform::AccessibleAction{"menu", "Notationen", "<Alt>n"}));
+    ASSERT_TRUE(tree->doAction(window->SpeedButton2->AccessibleId(), 1));
+    events.events.clear();
+    runRequests();
+    const vcl::TPopupMenu* menu = window->NotationMenu.get();
+    ASSERT_TRUE(menu && menu->IsOpen());
+    const std::vector<NodeId> top = tree->children(platform::kApplicationNode);
+    ASSERT_NE(std::find(top.begin(), top.end(), menu->AccessibleId()), top.end());
+    const AccessibleNode menuNode = *tree->describe(menu->AccessibleId());
+    EXPECT_EQ(menuNode.role, Role::Menu);
+    EXPECT_EQ(menuNode.name, "Notationen");
+    std::vector<std::string> items;
+    for (const NodeId id : tree->children(menu->AccessibleId())) {
+        const AccessibleNode item = *tree->describe(id);
+        EXPECT_EQ(item.role, Role::MenuItem);
+        EXPECT_TRUE(item.states & kStateShowing);
+        items.push_back(item.name);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"#RRGGBB", "RRGGBB", "rgb(R, G, B)", "hsl(H, S%, L%)", "R, G, B"}));
+    const vcl::TControl* first = menu->Components()[0];
+    const vcl::TControl* second = menu->Components()[1];
+    EXPECT_TRUE(events.has("focus", first));
+    events.events.clear();
+    os.key(platform::Key::Down);
+    EXPECT_TRUE(events.has("focus", second));
+    EXPECT_TRUE(events.has("-state " + std::to_string(kStateFocused), first));
+    ASSERT_TRUE(tree->doAction(menu->Components()[2]->AccessibleId(), 0));
+    runRequests();
+    EXPECT_EQ(os.clipboardText(), "rgb(255, 255, 255)");
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(events.events.back(), "announce In die Zwischenablage kopiert: rgb(255, 255, 255) " +
+                                        std::to_string(window->AccessibleId()));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST_F(HintTest, EachTipNamesTheControlWithItsColourAndAccessKey) {
                           Case{"Image1", "Farben tauschen (Alt+T)"}, Case{"C1", "Aktuelle Farbe (Alt+F): #00FFFF, Kontrast 16,74:1 (AAA)"},
                           Case{"C2", "Zweite Farbe: #000000, Kontrast 16,74:1 (AAA)"},
                           Case{"BTN", "Verkleinern (Alt+E)"},
-                          Case{"SpeedButton1", "HTML kopieren (Alt+H)"}, Case{"SpeedButton2", "HEX kopieren (Alt+X)"},
+                          Case{"SpeedButton1", "HTML kopieren (Alt+H, Notationen Alt+N)"},
+                          Case{"SpeedButton2", "HEX kopieren (Alt+X, Notationen Alt+N)"},
                           Case{"Panel2", "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #000000"},
                           Case{"Panel5", "Gespeicherte Farbe 4 (Alt+4, zurückholen Umschalt+Alt+4): #00FFFF"}}) {
         leaveWindow();

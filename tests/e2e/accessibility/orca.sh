@@ -80,7 +80,7 @@ check "beside it the second swatch with its contrast" said_since "$mark" "Zweite
 mark=$(said_mark)
 check "and down to the expand button with its key" review_to KP_Prior "Verkleinern (Alt+E)"
 check "the texts with their labels" review_to KP_Prior "RGB 254 255 255"
-check "the copy buttons with what they copy" review_to KP_Prior "HTML #FEFFFF HTML kopieren (Alt+H): #FEFFFF"
+check "the copy buttons with what they copy" review_to KP_Prior "HTML #FEFFFF HTML kopieren (Alt+H, Notationen Alt+N): #FEFFFF"
 check "and the slots with their colours" review_to KP_Prior \
     "Gespeicherte Farbe 1 (Alt+1, zurückholen Umschalt+Alt+1): #FEFFFF"
 

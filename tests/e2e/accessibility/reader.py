@@ -134,8 +134,8 @@ def main(pid, xwindow):
         "Blau": ("slider", 255.0),
         "Lupe": ("image", None),
         "Palette": ("image", None),
-        "HTML kopieren (Alt+H): #FFFFFF": ("push button", None),
-        "HEX kopieren (Alt+X): FFFFFF": ("push button", None),
+        "HTML kopieren (Alt+H, Notationen Alt+N): #FFFFFF": ("push button", None),
+        "HEX kopieren (Alt+X, Notationen Alt+N): FFFFFF": ("push button", None),
         "HTML": ("entry", "#FFFFFF"),
         "HEX": ("entry", "FFFFFF"),
         "RGB Rot": ("entry", "255"),
@@ -184,7 +184,7 @@ def main(pid, xwindow):
     check("the swatch, which has no Value, sends no value event",
           not any(t.endswith("accessible-value") and n.startswith("Aktuelle Farbe") for t, n, _ in events))
     check("the copy button's new name is announced",
-          wait_for(lambda: any(t.endswith("accessible-name") and d == "HTML kopieren (Alt+H): #80FFFF"
+          wait_for(lambda: any(t.endswith("accessible-name") and d == "HTML kopieren (Alt+H, Notationen Alt+N): #80FFFF"
                                for t, _, d in events)))
 
     copy = by_name(window, "HTML kopieren", exact=False)
