@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/accessibility.hpp"
+#include "platform/polled/polled_service.hpp"
 
 namespace platform {
 
@@ -34,12 +35,8 @@ enum class KeyDecision {
 // its bus has something to read (or write), or when its timeout is up. It
 // starts on that loop too, and ends where no accessibility bus answers or
 // once its bus is gone; an ended service tells nothing and is to be dropped.
-class AccessibilityService : public AccessibleEvents {
+class AccessibilityService : public AccessibleEvents, public PolledService {
 public:
-    virtual int pollFd() const = 0;
-    virtual short pollEvents() const = 0;
-    virtual int pollTimeoutMs() const = 0;   // -1: no limit
-    virtual void onPollReady() = 0;
     virtual bool ended() const = 0;
 
     // Every key goes to the readers first, in order: a ticket for the

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/polled/polled_service.hpp"
 
 namespace platform {
 
-class ScreenSource {
+// A source with answers arriving between reads is polled by the event loop.
+class ScreenSource : public PolledService {
 public:
-    virtual ~ScreenSource() = default;
 
     // The user starts sampling (see Platform::beginScreenReads); root is the
     // X root's rectangle now, which a picture of the desktop is mapped onto.
@@ -24,14 +25,6 @@ public:
     virtual Platform::ScreenRead read(Rect r, std::uint32_t* out) = 0;
     // Why the last Denied or Failed read had no picture (see Platform::screenTrouble).
     virtual ScreenTrouble trouble() const { return {}; }
-
-    // A source with answers arriving between reads has a descriptor for the
-    // event loop's poll(): the events to wait for, how long at most (-1: no
-    // limit), and what to do when it is ready or the time is up. -1: none.
-    virtual int pollFd() const { return -1; }
-    virtual short pollEvents() const { return 0; }
-    virtual int pollTimeoutMs() const { return -1; }
-    virtual void onPollReady() {}
 };
 
 }  // namespace platform

@@ -7,8 +7,6 @@
 // module unloaded, so that the session keeps none of the D-Bus library.
 // While a service lives, windows also report key releases, which readers
 // track (the Orca key is held like a modifier).
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -31,12 +29,9 @@ bool sessionAnnounced() {
 AccessibleEvents* X11Platform::startAccessibility(AccessibleTree& tree) {
     if (accessibility_ || !sessionAnnounced()) return accessibility_.get();
     flushRequests();
-    const std::string exe = executablePath();
-    const std::string path = exe.substr(0, exe.rfind('/') + 1) + kAccessibilityModulePath;
-    accessibilityModule_.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!accessibilityModule_.handle) return nullptr;
-    const auto open = reinterpret_cast<OpenAccessibility>(dlsym(accessibilityModule_.handle, kOpenAccessibilitySymbol));
     std::string whyNot;
+    if (!accessibilityModule_.load(executablePath(), kAccessibilityModulePath, whyNot)) return nullptr;
+    const auto open = accessibilityModule_.entry<OpenAccessibility>(kOpenAccessibilitySymbol);
     if (open) accessibility_.reset(open(&tree, &whyNot));
     if (!accessibility_) accessibilityModule_.unload();
     if (accessibility_) selectWindowEvents();

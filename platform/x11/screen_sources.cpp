@@ -13,14 +13,12 @@
 // Xwayland is told from the server itself: a nested X server started from a
 // Wayland session inherits WAYLAND_DISPLAY but reads its screen as any other.
 #include <X11/extensions/Xrandr.h>
-#include <dlfcn.h>
-#include <poll.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/polled/poll_services.hpp"
 #include "platform/screen_source/module.hpp"
 #include "platform/x11/root_source.hpp"
 #include "platform/x11/x11_platform.hpp"
@@ -39,8 +37,6 @@ std::string forcedScreenSource() {
     return {};
 }
 
-std::string directoryOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-
 // What a forced source that could not start leaves: no picture, ever.
 class NoScreenSource final : public ScreenSource {
 public:
@@ -48,11 +44,6 @@ public:
 };
 
 }  // namespace
-
-void SessionModule::unload() {
-    if (handle) dlclose(handle);
-    handle = nullptr;
-}
 
 ScreenSource& X11Platform::screenSource() {
     if (!screenSource_) chooseScreenSource();
@@ -82,16 +73,8 @@ void X11Platform::chooseScreenSource() {
 }
 
 std::unique_ptr<ScreenSource> X11Platform::openSessionSource(const char* kind, std::string& whyNot) {
-    if (!sessionModule_.handle) {
-        const std::string path = directoryOf(executablePath()) + kSessionModulePath;
-        sessionModule_.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!sessionModule_.handle) {
-            const char* error = dlerror();
-            whyNot = error ? error : "cannot load " + path;
-            return nullptr;
-        }
-    }
-    const auto open = reinterpret_cast<OpenScreenSource>(dlsym(sessionModule_.handle, kOpenScreenSourceSymbol));
+    if (!sessionModule_.load(executablePath(), kSessionModulePath, whyNot)) return nullptr;
+    const auto open = sessionModule_.entry<OpenScreenSource>(kOpenScreenSourceSymbol);
     if (!open) {
         whyNot = "the module has no entry point";
         return nullptr;
@@ -136,28 +119,10 @@ Platform::ScreenReach X11Platform::screenReach() {
 // even when the X socket is readable too. A screen readers' service that has
 // ended goes. True when the X socket is readable.
 bool X11Platform::pollWithServices(int timeoutMs) {
-    const int sourceFd = screenSource_ ? screenSource_->pollFd() : -1;
-    const int readersFd = accessibility_ ? accessibility_->pollFd() : -1;
-    if (sourceFd < 0 && readersFd < 0) return pollReadable(timeoutMs);
-    auto shorten = [&](int limit) {
-        if (limit >= 0 && (timeoutMs < 0 || limit < timeoutMs)) timeoutMs = limit;
-    };
-    if (sourceFd >= 0) shorten(screenSource_->pollTimeoutMs());
-    if (readersFd >= 0) shorten(accessibility_->pollTimeoutMs());
-    pollfd fds[3] = {{ConnectionNumber(display_), POLLIN, 0},
-                     {sourceFd, sourceFd >= 0 ? screenSource_->pollEvents() : short{0}, 0},
-                     {readersFd, readersFd >= 0 ? accessibility_->pollEvents() : short{0}, 0}};
-    int ready = 0;
-    do {
-        ready = poll(fds, 3, timeoutMs);   // negative descriptors are skipped
-    } while (ready < 0 && errno == EINTR);
-    auto wake = [](auto& service, const pollfd& fd) {
-        if (fd.revents != 0 || service.pollTimeoutMs() == 0) service.onPollReady();
-    };
-    if (sourceFd >= 0) wake(*screenSource_, fds[1]);
-    if (readersFd >= 0) wake(*accessibility_, fds[2]);
+    const bool readable = platform::pollWithServices(ConnectionNumber(display_), timeoutMs,
+                                                     std::array<PolledService*, 2>{screenSource_.get(), accessibility_.get()});
     if (accessibility_ && accessibility_->ended()) stopAccessibility();
-    return ready > 0 && fds[0].revents != 0;
+    return readable;
 }
 
 }  // namespace platform::x11

@@ -11,6 +11,7 @@
 //   display_scale.cpp   the dpi windows and cursors are drawn at, pointer warps
 //   screen_sources.cpp  the choice of the screen source, the polled services
 //   accessibility.cpp   the screen readers' module
+//   loaded_module.cpp   loading those modules from beside the executable
 //   clipboard.cpp       the CLIPBOARD selection
 //
 // Quirks handled across the files: Xlib's default error handlers exit the
@@ -44,6 +45,7 @@
 #include "platform/atspi/module.hpp"
 #include "platform/screen_source/screen_source.hpp"
 #include "platform/x11/atoms.hpp"
+#include "platform/x11/loaded_module.hpp"
 #include "platform/x11/pixels.hpp"
 #include "platform/x11/shared_image.hpp"
 
@@ -71,17 +73,6 @@ struct WindowManagerHints {
     Window check = None;           // that window
     std::vector<Atom> supported;   // _NET_SUPPORTED
     std::string name;              // the check window's _NET_WM_NAME
-};
-
-// A dlopen()ed module (the Wayland session's, the screen readers'), once
-// loaded; unloaded after what it made is gone (screen_sources.cpp).
-struct SessionModule {
-    void* handle = nullptr;
-    SessionModule() = default;
-    SessionModule(const SessionModule&) = delete;
-    SessionModule& operator=(const SessionModule&) = delete;
-    ~SessionModule() { unload(); }
-    void unload();
 };
 
 struct Timer {
@@ -307,9 +298,9 @@ private:
     bool ownsClipboard_ = false;
     Time clipboardSince_ = CurrentTime;
 
-    SessionModule sessionModule_;                   // before the source: it outlives it
+    LoadedModule sessionModule_;                    // before the source: it outlives it
     std::unique_ptr<ScreenSource> screenSource_;   // chosen at the first sampling
-    SessionModule accessibilityModule_;             // likewise, for the service
+    LoadedModule accessibilityModule_;              // likewise, for the service
     std::unique_ptr<AccessibilityService> accessibility_;   // while a reader's bus answers
     // Keys the readers see first, in the order they came, until each is decided.
     struct HeldKey {
