@@ -75,7 +75,7 @@ int getChildAtIndex(sd_bus_message* m, void* userdata, sd_bus_error* error) {
 
 int getChildren(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return withId(m, userdata, error, "", [&](AtspiBridge& b, NodeId id) {
-        return reply(m, [&](sd_bus_message* answer) {
+        return replyWith(m, [&](sd_bus_message* answer) {
             return appendArray(answer, "(so)", b.tree().children(id),
                                [&](sd_bus_message* a, NodeId child) { return appendNode(a, b, child); });
         });
@@ -110,7 +110,9 @@ int getRelationSet(sd_bus_message* m, void* userdata, sd_bus_error* error) {
             if (r >= 0) r = sd_bus_message_close_container(a);
             return r;
         };
-        return reply(m, [&](sd_bus_message* answer) { return appendArray(answer, "(ua(so))", kinds, appendRelation); });
+        return replyWith(m, [&](sd_bus_message* answer) {
+            return appendArray(answer, "(ua(so))", kinds, appendRelation);
+        });
     });
 }
 
@@ -155,7 +157,7 @@ int getApplication(sd_bus_message* m, void* userdata, sd_bus_error*) {
 
 int getInterfaces(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return withObject(m, userdata, error, [&](AtspiBridge&, NodeId, const std::optional<AccessibleNode>& node) {
-        return reply(m, [&](sd_bus_message* answer) {
+        return replyWith(m, [&](sd_bus_message* answer) {
             return appendArray(answer, "s", interfacesOf(node),
                                [](sd_bus_message* a, const char* name) { return sd_bus_message_append(a, "s", name); });
         });

@@ -28,7 +28,7 @@ int getActionDescription(sd_bus_message* m, void*, sd_bus_error*) {
 
 int getActions(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     return withNode(m, userdata, error, "", [&](AtspiBridge&, const AccessibleNode& node) {
-        return reply(m, [&](sd_bus_message* answer) {
+        return replyWith(m, [&](sd_bus_message* answer) {
             return appendArray(answer, "(sss)", node.actions, [](sd_bus_message* a, const AccessibleAction& action) {
                 return sd_bus_message_append(a, "(sss)", action.spokenName.c_str(), "", action.keyBinding.c_str());
             });

@@ -68,7 +68,7 @@ int appendNode(sd_bus_message* m, AtspiBridge& b, NodeId node) {
 int appendNull(sd_bus_message* m) { return appendReference(m, "", kNullPath); }
 
 int replyNode(sd_bus_message* call, AtspiBridge& b, std::optional<NodeId> node) {
-    return reply(call, [&](sd_bus_message* m) { return node ? appendNode(m, b, *node) : appendNull(m); });
+    return replyWith(call, [&](sd_bus_message* m) { return node ? appendNode(m, b, *node) : appendNull(m); });
 }
 
 Rect inCoordinates(AtspiBridge& b, const AccessibleNode& node, std::uint32_t coordType) {

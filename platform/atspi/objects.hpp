@@ -47,9 +47,9 @@ int appendReference(sd_bus_message* m, const std::string& name, const std::strin
 int appendNode(sd_bus_message* m, AtspiBridge& b, NodeId node);
 int appendNull(sd_bus_message* m);
 
-// Answers the call with what fill(reply) appends; nothing is sent once a step has failed.
+// Answers the call with what fill(answer) appends; nothing is sent once a step has failed.
 template <typename Fill>
-int reply(sd_bus_message* call, Fill&& fill) {
+int replyWith(sd_bus_message* call, Fill&& fill) {
     sd_bus_message* answer = nullptr;
     int r = sd_bus_message_new_method_return(call, &answer);
     const sdbus::Message owned(answer);
