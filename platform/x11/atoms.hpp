@@ -18,6 +18,7 @@ namespace platform::x11 {
     X(_NET_WM_WINDOW_TYPE_UTILITY) \
     X(_NET_WM_WINDOW_TYPE_DIALOG) \
     X(_NET_WM_WINDOW_TYPE_TOOLTIP) \
+    X(_NET_WM_WINDOW_TYPE_POPUP_MENU) \
     X(_NET_WM_STATE)              \
     X(_NET_WM_STATE_ABOVE)        \
     X(_NET_WM_STATE_MODAL)        \

@@ -204,7 +204,7 @@ bool X11Platform::askFrameExtents(X11Window& w) {
 // read again. One that left a request unanswered is not waited for again.
 Insets X11Platform::frameInsets(WindowId window) {
     X11Window* w = find(window);
-    if (!w || w->kind == WindowKind::Tooltip) return {};
+    if (!w || !managedByWindowManager(w->kind)) return {};
     if (w->insets) return *w->insets;
     w->insets = Insets{};
     if (w->mapped) {

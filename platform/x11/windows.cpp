@@ -2,7 +2,9 @@
 //
 // Features: the window kinds (tool window, borderless popup, modal dialog,
 // and the tooltip: override-redirect, typed as a tooltip for compositors, with
-// an empty input shape so that the pointer reaches what lies below), show/hide, move/resize with fixed size hints, frame insets, always
+// an empty input shape so that the pointer reaches what lies below; the popup
+// menu: override-redirect, typed as a popup menu, taking the pointer, with
+// save-under as the tooltip), show/hide, move/resize with fixed size hints, frame insets, always
 // on top, enable, activate, title and icon names, _NET_WM_ICON, XShape regions,
 // present() of a surface's areas, through a shared segment (MIT-SHM) where the
 // server offers one.
@@ -90,11 +92,11 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
     attributes.background_pixel = encodePixel(0xC0C0C0, layout_);
     attributes.border_pixel = 0;
     attributes.colormap = colormap_;
-    const bool tooltip = spec.kind == WindowKind::Tooltip;
+    const bool unmanaged = !managedByWindowManager(spec.kind);
     attributes.event_mask = windowEventMask(spec.kind);
     attributes.cursor = currentCursor_;
-    attributes.override_redirect = tooltip ? True : False;
-    attributes.save_under = tooltip ? True : False;
+    attributes.override_redirect = unmanaged ? True : False;
+    attributes.save_under = unmanaged ? True : False;
     X11Window w;
     w.kind = spec.kind;
     w.owner = spec.owner;
@@ -105,8 +107,8 @@ WindowId X11Platform::createWindow(const WindowSpec& spec) {
                           CWBackPixel | CWBorderPixel | CWColormap | CWEventMask | CWCursor | CWOverrideRedirect |
                               CWSaveUnder,
                           &attributes);
-    if (tooltip) {
-        writeTooltipHints(w, spec);
+    if (unmanaged) {
+        writeUnmanagedHints(w, spec);
     } else {
         writeHints(w, spec);
         askFrameExtents(w);
@@ -131,12 +133,21 @@ void X11Platform::writeIdentity(Window xid) {
                     reinterpret_cast<const unsigned char*>(host.data()), static_cast<int>(host.size()));
 }
 
-// No window manager sees a tooltip: it only needs naming, and no input region.
-void X11Platform::writeTooltipHints(const X11Window& w, const WindowSpec& spec) {
+// Tooltips and menus are the program's to place and stack: no window manager
+// sees them.
+bool X11Platform::managedByWindowManager(WindowKind kind) {
+    return kind != WindowKind::Tooltip && kind != WindowKind::Menu;
+}
+
+// A window no window manager sees only needs naming and its type, which
+// compositors and screen tools read; a tooltip has no input region.
+void X11Platform::writeUnmanagedHints(const X11Window& w, const WindowSpec& spec) {
     setTextProperty(w.xid, XA_WM_NAME, atoms_._NET_WM_NAME, spec.title);
     writeIdentity(w.xid);
-    setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_TOOLTIP});
-    XShapeCombineRectangles(display_, w.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    const bool tooltip = spec.kind == WindowKind::Tooltip;
+    setAtomProperty(w.xid, atoms_._NET_WM_WINDOW_TYPE,
+                    {tooltip ? atoms_._NET_WM_WINDOW_TYPE_TOOLTIP : atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU});
+    if (tooltip) XShapeCombineRectangles(display_, w.xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
 }
 
 // Every hint a window carries from its creation, in one place.
@@ -235,7 +246,7 @@ void X11Platform::destroyWindow(WindowId window) {
 void X11Platform::showWindow(WindowId window) {
     X11Window* w = find(window);
     if (!w || w->mapped) return;
-    if (w->kind != WindowKind::Tooltip) writeInitialState(*w);
+    if (managedByWindowManager(w->kind)) writeInitialState(*w);
     if (w->pendingRegion) {
         applyRegion(*w, *w->pendingRegion);
         w->pendingRegion.reset();
@@ -258,7 +269,7 @@ void X11Platform::moveWindow(WindowId window, Point outerTopLeft) {
     X11Window* w = find(window);
     if (!w) return;
     const Insets insets = frameInsets(window);
-    if (!w->placedByProgram && w->kind != WindowKind::Tooltip) {
+    if (!w->placedByProgram && managedByWindowManager(w->kind)) {
         w->placedByProgram = true;
         writeSizeHints(*w);
     }

@@ -187,7 +187,8 @@ private:
     void selectWindowEvents();
     WindowId idOf(Window xid) const;
     void writeIdentity(Window xid);
-    void writeTooltipHints(const X11Window& w, const WindowSpec& spec);
+    static bool managedByWindowManager(WindowKind kind);
+    void writeUnmanagedHints(const X11Window& w, const WindowSpec& spec);
     void writeHints(X11Window& w, const WindowSpec& spec);
     void writeSizeHints(const X11Window& w);
     void writeInitialState(const X11Window& w);

@@ -13,6 +13,8 @@
 #                                window, and release every key of them whatever happened
 #   xs_key WINDOW CHORD...       activate WINDOW, then xs_press; nothing pressed if it cannot be
 #   xs_release_input             release the modifiers and the mouse buttons
+#   xs_unmanaged_window PID TYPE the mapped override-redirect window of PID of that
+#                                _NET_WM_WINDOW_TYPE (a tooltip, a popup menu)
 #   xs_prop WINDOW PROPERTY      the value part of `xprop -id WINDOW PROPERTY`
 #   xs_client_geometry WINDOW    "x y width height" of the client area on the root
 #   xs_frame_extents WINDOW      "left right top bottom" (_NET_FRAME_EXTENTS), or "0 0 0 0"
@@ -154,6 +156,21 @@ xs_press() {
 xs_key() {
     timeout "$XS_WAIT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || return 1
     xs_press "${@:2}"
+}
+
+# The mapped override-redirect window of process PID whose window type is
+# TYPE (_NET_WM_WINDOW_TYPE_TOOLTIP ...): its id, or nothing.
+xs_unmanaged_window() {
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        [[ "$(xs_prop "$id" _NET_WM_PID)" == "$1" ]] || continue
+        [[ "$(xs_prop "$id" _NET_WM_WINDOW_TYPE)" == "$2" ]] || continue
+        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
+        xwininfo -id "$id" | grep -q 'Map State: IsViewable' || continue
+        echo "$id"
+        return 0
+    done
+    return 1
 }
 
 xs_prop() {

@@ -22,20 +22,8 @@ trap 'kill $pid $xclip_pid 2>/dev/null; xs_stop' EXIT
 w=$(xs_window_of_pid "$pid") || exit 1
 read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
 
-# The mapped override-redirect window of the program whose name is the tip's
-# text; its id, or nothing.
-tooltip() {
-    local id
-    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-        [[ "$(xs_prop "$id" _NET_WM_PID)" == "$pid" ]] || continue
-        [[ "$(xs_prop "$id" _NET_WM_WINDOW_TYPE)" == _NET_WM_WINDOW_TYPE_TOOLTIP ]] || continue
-        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
-        xwininfo -id "$id" | grep -q 'Map State: IsViewable' || continue
-        echo "$id"
-        return 0
-    done
-    return 1
-}
+# The program's tooltip window, whose name is the tip's text; its id, or nothing.
+tooltip() { xs_unmanaged_window "$pid" _NET_WM_WINDOW_TYPE_TOOLTIP; }
 tooltip_says() { [[ "$(xs_prop "$(tooltip)" _NET_WM_NAME)" == "\"$1\"" ]]; }
 no_tooltip() { ! tooltip; }
 
