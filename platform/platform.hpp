@@ -278,9 +278,10 @@ struct PointerResult {
 // Why the desktop handed out no picture of the screen: the user refused and
 // the desktop keeps that answer; its portal has no folder of pictures to put
 // the screenshot in (detail: that folder), has no backend for this desktop
-// (detail: the desktop's name), or does not answer.
+// (detail: the desktop's name), or does not answer. With AwaitsUser: the
+// desktop asks whether the screen may be shared (a screencast's first use).
 struct ScreenTrouble {
-    enum class Cause { Unknown, RefusalKept, NoPicturesFolder, NoPortalBackend, PortalSilent };
+    enum class Cause { Unknown, RefusalKept, NoPicturesFolder, NoPortalBackend, PortalSilent, SharingAsked };
     Cause cause = Cause::Unknown;
     std::string detail;
     friend bool operator==(const ScreenTrouble&, const ScreenTrouble&) = default;

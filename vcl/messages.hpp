@@ -37,5 +37,9 @@ inline constexpr const char* kScreenPortalSilent =
     "Das Desktop-Portal antwortet nicht: die Pipette kann den Bildschirm nicht lesen";
 inline constexpr const char* kScreenAsksUser =
     "Der Desktop fragt, ob die Pipette den Bildschirm lesen darf. Bitte antworten und die Pipette dann neu drücken";
+// A cancelled share is kept until the program ends: the next run asks again.
+inline constexpr const char* kScreenSharingAsked =
+    "Der Desktop fragt, ob die Pipette den Bildschirm teilen darf. Bitte antworten und die Pipette dann neu "
+    "drücken. Ohne Freigabe nimmt sie bis zum nächsten Programmstart bei jedem Druck ein Standbild";
 
 }  // namespace vcl::messages

@@ -26,10 +26,17 @@ std::string noPictureMessage(platform::Platform::ScreenRead answer, const platfo
         case Cause::NoPortalBackend:
             return messages::kScreenNoPortalBackendPrefix + trouble.detail + messages::kScreenNoPortalBackendSuffix;
         case Cause::PortalSilent: return messages::kScreenPortalSilent;
+        case Cause::SharingAsked:
         case Cause::Unknown: break;
     }
     return answer == platform::Platform::ScreenRead::Denied ? messages::kScreenPictureDenied
                                                             : messages::kScreenPictureFailed;
+}
+
+// The desktop's question: to share the screen for live frames, or to take screenshots.
+std::string askingMessage(const platform::ScreenTrouble& trouble) {
+    return trouble.cause == platform::ScreenTrouble::Cause::SharingAsked ? messages::kScreenSharingAsked
+                                                                          : messages::kScreenAsksUser;
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ void BitBlt(TCanvas& dest, int x, int y, int w, int h, HDC src, int srcX, int sr
         case Platform::ScreenRead::NoPicture: Abort();
         case Platform::ScreenRead::Denied:
         case Platform::ScreenRead::Failed: throw Exception(noPictureMessage(answer, OS().screenTrouble()));
-        case Platform::ScreenRead::AwaitsUser: throw Exception(messages::kScreenAsksUser);
+        case Platform::ScreenRead::AwaitsUser: throw Exception(askingMessage(OS().screenTrouble()));
     }
     dest.CopyPixels(x, y, w, h, pixels.data());
 }

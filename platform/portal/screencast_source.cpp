@@ -19,11 +19,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
+#include "platform/portal/cast_choice.hpp"
 #include "platform/portal/cast_frames.hpp"
 #include "platform/portal/request_names.hpp"
 #include "platform/portal/restore_token.hpp"
@@ -39,8 +42,6 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kScreenCast = "org.freedesktop.portal.ScreenCast";
 
-// A press whose stream has shown no frame by then takes the screenshot.
-constexpr auto kFirstFrameDeadline = 750ms;
 // The session ends this long after the last read.
 constexpr auto kIdleClose = 3s;
 // A step of the session's setup that the portal leaves unanswered this long failed;
@@ -48,23 +49,47 @@ constexpr auto kIdleClose = 3s;
 constexpr auto kAnswerWait = 5s;
 constexpr auto kUserWait = 120s;
 
-enum class SessionState { Starting, Running, Failed, Ended };
-
 // What the session's thread and the event loop share.
 struct Shared {
     std::mutex lock;
-    SessionState state = SessionState::Starting;
+    CastPhase phase = CastPhase::Starting;
     std::vector<CastStream> streams;
     std::vector<CastFrame> frames;
+    bool framed = false;
+    Clock::time_point runningSince, endedAt;
     std::atomic<bool> stop{false};
     std::atomic<Clock::rep> lastUse{0};
 
     void touch() { lastUse = Clock::now().time_since_epoch().count(); }
     bool idle() const { return Clock::now() - Clock::time_point(Clock::duration(lastUse.load())) > kIdleClose; }
     bool over() const { return stop || idle(); }
-    void setState(SessionState s) {
+    void setPhase(CastPhase p) {
         std::lock_guard guard(lock);
-        state = s;
+        phase = p;
+    }
+    void showStreams(const std::vector<CastStream>& shown) {
+        std::lock_guard guard(lock);
+        streams = shown;
+        frames.assign(shown.size(), {});
+    }
+    void startRunning() {
+        std::lock_guard guard(lock);
+        phase = CastPhase::Running;
+        runningSince = Clock::now();
+    }
+    void endUnlessFailed() {
+        std::lock_guard guard(lock);
+        if (phase != CastPhase::Failed) phase = CastPhase::Ended;
+        endedAt = Clock::now();
+    }
+    // Whether the cast is of no use for the rest of the run (see castUselessForTheRun).
+    bool useless() {
+        std::lock_guard guard(lock);
+        const auto until = phase == CastPhase::Running ? Clock::now() : endedAt;
+        const auto running = phase == CastPhase::Running || phase == CastPhase::Ended
+                                 ? std::chrono::duration_cast<std::chrono::milliseconds>(until - runningSince)
+                                 : 0ms;
+        return castUselessForTheRun(phase, framed, running);
     }
 };
 
@@ -93,6 +118,7 @@ public:
             slot_.reset(slot);
     }
     bool subscribed() const { return slot_ != nullptr; }
+    bool cancelled() const { return answered_ && response_ == 1; }
     // The results once the response was 0; null when the portal refused, failed or
     // did not answer within wait, or the session is over.
     sd_bus_message* wait(sd_bus* bus, Shared& shared, std::chrono::seconds wait, bool waitsForUser) {
@@ -226,7 +252,9 @@ struct StreamReader {
             }
         }
         std::lock_guard guard(shared->lock);
-        if (index < shared->frames.size()) shared->frames[index] = std::move(frame);
+        if (index >= shared->frames.size()) return;
+        shared->frames[index] = std::move(frame);
+        shared->framed = true;
     }
 };
 
@@ -250,7 +278,7 @@ void receiveFrames(int fd, Shared& shared, const std::vector<CastStream>& stream
     pw_core* core = context ? pw_context_connect_fd(context, fd, nullptr, 0) : nullptr;
     if (!core) {
         if (fd >= 0 && !context) close(fd);
-        shared.setState(SessionState::Failed);
+        shared.setPhase(CastPhase::Failed);
     } else {
         static const pw_stream_events events = [] {
             pw_stream_events e{};
@@ -276,7 +304,7 @@ void receiveFrames(int fd, Shared& shared, const std::vector<CastStream>& stream
                               static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
                               params, 1);
         }
-        shared.setState(SessionState::Running);
+        shared.startRunning();
         auto quitWhenOver = [](void* data, std::uint64_t) {
             auto* pair = static_cast<std::pair<pw_main_loop*, Shared*>*>(data);
             if (pair->second->over()) pw_main_loop_quit(pair->first);
@@ -300,97 +328,161 @@ std::string uniqueName(sd_bus* bus) {
     return unique ? unique : "";
 }
 
-// The session from CreateSession to its Close, in the session's thread.
-void runSession(Shared& shared, std::uint64_t serial) {
-    sd_bus* raw = nullptr;
-    if (sd_bus_open_user(&raw) < 0) return shared.setState(SessionState::Failed);
-    const sdbus::Bus bus(raw);
-    const std::string suffix = std::to_string(getpid()) + "_" + std::to_string(serial);
-    auto call = [&](const char* method, const std::string& token, auto&&... append) -> sdbus::Message {
+// One call of the session's setup, its options and its answer, which comes
+// through a Request object named by the call's handle_token.
+class Request {
+public:
+    Request(sd_bus* bus, const std::string& sender, const std::string& token, const char* method)
+        : bus_(bus), token_(token), answer_(bus, requestPathOf(sender, token)) {
         sd_bus_message* m = nullptr;
-        if (sd_bus_message_new_method_call(bus.get(), &m, kPortal, kPortalPath, kScreenCast, method) < 0) return {};
-        sdbus::Message message(m);
-        if ((append(m) && ...) && sd_bus_message_open_container(m, 'a', "{sv}") >= 0 &&
-            sd_bus_message_append(m, "{sv}", "handle_token", "s", token.c_str()) >= 0)
-            return message;
-        return {};
-    };
-    auto send = [&](sdbus::Message& m) {
+        ok_ = answer_.subscribed() &&
+              sd_bus_message_new_method_call(bus, &m, kPortal, kPortalPath, kScreenCast, method) >= 0;
+        message_.reset(m);
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    template <typename... Args>
+    Request& arguments(const char* types, Args... args) {
+        ok_ = ok_ && sd_bus_message_append(message_.get(), types, args...) >= 0;
+        return *this;
+    }
+    // The options' a{sv}, with the handle_token the answer is waited for by.
+    Request& options() {
+        ok_ = ok_ && sd_bus_message_open_container(message_.get(), 'a', "{sv}") >= 0;
+        return option("handle_token", "s", token_.c_str());
+    }
+    template <typename Value>
+    Request& option(const char* key, const char* type, Value value) {
+        return arguments("{sv}", key, type, value);
+    }
+
+    // Sent, its answer waited for (see Answer::wait): the results when the
+    // portal said yes.
+    sd_bus_message* answer(Shared& shared, std::chrono::seconds wait, bool waitsForUser) {
         sdbus::BusError error;
         sd_bus_message* reply = nullptr;
-        const bool ok = m && sd_bus_message_close_container(m.get()) >= 0 &&
-                        sd_bus_call(bus.get(), m.get(), 5'000'000, &error.error, &reply) >= 0;
+        ok_ = ok_ && sd_bus_message_close_container(message_.get()) >= 0 &&
+              sd_bus_call(bus_, message_.get(), 5'000'000, &error.error, &reply) >= 0;
         sdbus::Message owned(reply);
-        return ok;
-    };
-    const std::string sessionToken = "tintara_cast_" + suffix;
-    const std::string session = sessionPathOf(uniqueName(bus.get()), sessionToken);
-    bool opened = false;
-    auto fail = [&] {
-        shared.setState(SessionState::Failed);
-        if (opened)
-            sd_bus_call_method(bus.get(), kPortal, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
-                               nullptr, "");
-    };
-
-    const std::string create = "tintara_create_" + suffix;
-    Answer created(bus.get(), requestPathOf(uniqueName(bus.get()), create));
-    sdbus::Message m = call("CreateSession", create, [](sd_bus_message*) { return true; });
-    if (!m || sd_bus_message_append(m.get(), "{sv}", "session_handle_token", "s", sessionToken.c_str()) < 0 ||
-        !created.subscribed() || !send(m) || !created.wait(bus.get(), shared, kAnswerWait, false))
-        return fail();
-    opened = true;
-
-    const std::string select = "tintara_select_" + suffix;
-    const std::string tokenFile = restoreTokenFile();
-    const std::string kept = loadRestoreToken(tokenFile);
-    Answer selected(bus.get(), requestPathOf(uniqueName(bus.get()), select));
-    m = call("SelectSources", select, [&](sd_bus_message* msg) { return sd_bus_message_append(msg, "o", session.c_str()) >= 0; });
-    if (!m || sd_bus_message_append(m.get(), "{sv}", "types", "u", 1u) < 0 ||
-        sd_bus_message_append(m.get(), "{sv}", "multiple", "b", 1) < 0 ||
-        sd_bus_message_append(m.get(), "{sv}", "cursor_mode", "u", 1u) < 0 ||
-        sd_bus_message_append(m.get(), "{sv}", "persist_mode", "u", 2u) < 0 ||
-        (!kept.empty() && sd_bus_message_append(m.get(), "{sv}", "restore_token", "s", kept.c_str()) < 0) ||
-        !send(m) || !selected.wait(bus.get(), shared, kAnswerWait, false))
-        return fail();
-
-    const std::string start = "tintara_start_" + suffix;
-    Answer started(bus.get(), requestPathOf(uniqueName(bus.get()), start));
-    m = call("Start", start, [&](sd_bus_message* msg) { return sd_bus_message_append(msg, "os", session.c_str(), "") >= 0; });
-    sd_bus_message* results = m && send(m) ? started.wait(bus.get(), shared, kUserWait, true) : nullptr;
-    if (!results) return fail();
-    std::vector<CastStream> streams;
-    std::string token;
-    findResult(results, "restore_token", "s", [&](sd_bus_message* r) { return readString(r, token); });
-    sd_bus_message_rewind(results, true);
-    sd_bus_message_skip(results, "u");
-    if (!findResult(results, "streams", "a(ua{sv})", [&](sd_bus_message* r) { return readStreams(r, streams); }))
-        return fail();
-    if (!token.empty() && token != kept) saveRestoreToken(tokenFile, token);
-
-    sdbus::BusError error;
-    sd_bus_message* reply = nullptr;
-    int fd = -1;
-    if (sd_bus_call_method(bus.get(), kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote", &error.error, &reply,
-                           "oa{sv}", session.c_str(), 0) < 0)
-        return fail();
-    sdbus::Message remote(reply);
-    if (sd_bus_message_read(reply, "h", &fd) < 0 || (fd = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0) return fail();
-    {
-        std::lock_guard guard(shared.lock);
-        shared.streams = streams;
-        shared.frames.assign(streams.size(), {});
+        return ok_ ? answer_.wait(bus_, shared, wait, waitsForUser) : nullptr;
     }
-    receiveFrames(fd, shared, streams);
-    sd_bus_call_method(bus.get(), kPortal, session.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
-                       nullptr, "");
-    std::lock_guard guard(shared.lock);
-    if (shared.state != SessionState::Failed) shared.state = SessionState::Ended;
+    bool cancelled() const { return answer_.cancelled(); }
+
+private:
+    sd_bus* bus_;
+    std::string token_;
+    Answer answer_;
+    sdbus::Message message_;
+    bool ok_ = false;
+};
+
+// The session's steps at the portal, in the session's thread; the session
+// is closed once it was created.
+class PortalSession {
+public:
+    PortalSession(sd_bus* bus, Shared& shared, std::uint64_t serial)
+        : bus_(bus),
+          shared_(shared),
+          sender_(uniqueName(bus)),
+          suffix_(std::to_string(getpid()) + "_" + std::to_string(serial)),
+          path_(sessionPathOf(sender_, "tintara_cast_" + suffix_)) {}
+    PortalSession(const PortalSession&) = delete;
+    PortalSession& operator=(const PortalSession&) = delete;
+    ~PortalSession() { close(); }
+
+    bool create() {
+        Request r(bus_, sender_, "tintara_create_" + suffix_, "CreateSession");
+        r.options().option("session_handle_token", "s", ("tintara_cast_" + suffix_).c_str());
+        created_ = r.answer(shared_, kAnswerWait, false) != nullptr;
+        return created_;
+    }
+
+    // Every monitor, the cursor hidden, the choice kept until revoked.
+    bool selectMonitors(const std::string& keptToken) {
+        Request r(bus_, sender_, "tintara_select_" + suffix_, "SelectSources");
+        r.arguments("o", path_.c_str()).options();
+        r.option("types", "u", 1u).option("multiple", "b", 1).option("cursor_mode", "u", 1u);
+        r.option("persist_mode", "u", 2u);
+        if (!keptToken.empty()) r.option("restore_token", "s", keptToken.c_str());
+        return r.answer(shared_, kAnswerWait, false) != nullptr;
+    }
+
+    // The streams and the new restore token, or the user's cancel where the
+    // desktop asked.
+    struct Started {
+        bool cancelled = false;
+        std::vector<CastStream> streams;
+        std::string token;
+    };
+    Started start() {
+        Started started;
+        Request r(bus_, sender_, "tintara_start_" + suffix_, "Start");
+        r.arguments("os", path_.c_str(), "").options();
+        sd_bus_message* results = r.answer(shared_, kUserWait, true);
+        started.cancelled = r.cancelled();
+        if (!results) return started;
+        findResult(results, "restore_token", "s", [&](sd_bus_message* m) { return readString(m, started.token); });
+        sd_bus_message_rewind(results, true);
+        sd_bus_message_skip(results, "u");
+        findResult(results, "streams", "a(ua{sv})", [&](sd_bus_message* m) { return readStreams(m, started.streams); });
+        return started;
+    }
+
+    // The descriptor of the PipeWire remote that shows the session's streams; -1 when none.
+    int openPipeWire() {
+        sdbus::BusError error;
+        sd_bus_message* reply = nullptr;
+        if (sd_bus_call_method(bus_, kPortal, kPortalPath, kScreenCast, "OpenPipeWireRemote", &error.error, &reply,
+                               "oa{sv}", path_.c_str(), 0) < 0)
+            return -1;
+        const sdbus::Message owned(reply);
+        int fd = -1;
+        if (sd_bus_message_read(reply, "h", &fd) < 0) return -1;
+        return fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    }
+
+    void close() {
+        if (!std::exchange(created_, false)) return;
+        sd_bus_call_method(bus_, kPortal, path_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr, nullptr,
+                           "");
+    }
+
+private:
+    sd_bus* bus_;
+    Shared& shared_;
+    std::string sender_;
+    std::string suffix_;
+    std::string path_;
+    bool created_ = false;
+};
+
+// The session from CreateSession to its Close, in the session's thread. No
+// kept token: the desktop asks the user at Start.
+void runSession(Shared& shared, std::uint64_t serial, const std::string& keptToken) {
+    sd_bus* raw = nullptr;
+    if (sd_bus_open_user(&raw) < 0) return shared.setPhase(CastPhase::Failed);
+    const sdbus::Bus bus(raw);
+    PortalSession portal(bus.get(), shared, serial);
+    if (!portal.create() || !portal.selectMonitors(keptToken)) return shared.setPhase(CastPhase::Failed);
+    if (keptToken.empty()) shared.setPhase(CastPhase::AskingUser);
+    const PortalSession::Started started = portal.start();
+    if (started.streams.empty()) return shared.setPhase(started.cancelled ? CastPhase::Refused : CastPhase::Failed);
+    if (!started.token.empty() && started.token != keptToken) saveRestoreToken(restoreTokenFile(), started.token);
+    const int fd = portal.openPipeWire();
+    if (fd < 0) return shared.setPhase(CastPhase::Failed);
+    shared.showStreams(started.streams);
+    receiveFrames(fd, shared, started.streams);
+    portal.close();
+    shared.endUnlessFailed();
 }
 
+// The cast is given up for the rest of the run once the user cancelled the
+// desktop's question (the next start of the program asks again) or a stream
+// gave no frame: those presses take the screenshot at once.
 class ScreenCastSource final : public ScreenSource {
 public:
-    explicit ScreenCastSource(std::unique_ptr<ScreenSource> fallback) : fallback_(std::move(fallback)) {
+    explicit ScreenCastSource(OpenFallback openFallback) : openFallback_(std::move(openFallback)) {
         pw_init(nullptr, nullptr);
     }
     ~ScreenCastSource() override { endSession(); }
@@ -399,72 +491,113 @@ public:
         root_ = root;
         pressedAt_ = Clock::now();
         usingFallback_ = false;
+        fallbackFailureTold_ = false;
+        frameMayCome_ = false;
+        trouble_ = {};
+        if (shared_ && shared_->useless()) givenUp_ = true;
+        if (givenUp_) return takeScreenshot();
         if (!shared_ || sessionOver()) startSession();
         shared_->touch();
     }
 
+    // A stream whose first frame is late goes on while the screenshot serves
+    // the press, and takes over when its frame comes.
     Platform::ScreenRead read(Rect r, std::uint32_t* out) override {
-        if (usingFallback_) return fallback_->read(r, out);
+        if (usingFallback_ && !frameMayCome_) return readScreenshot(r, out);
         shared_->touch();
-        {
-            std::lock_guard guard(shared_->lock);
-            const bool framed = std::any_of(shared_->frames.begin(), shared_->frames.end(),
-                                            [](const CastFrame& f) { return !f.pixels.empty(); });
-            if (framed) {
-                sampleFrames(shared_->streams, shared_->frames, r, out);
-                return Platform::ScreenRead::Done;
-            }
-            if (shared_->state != SessionState::Failed && Clock::now() - pressedAt_ < kFirstFrameDeadline)
-                return Platform::ScreenRead::NoPicture;
+        std::unique_lock guard(shared_->lock);
+        const CastFacts facts = factsLocked();
+        const CastStep step = nextCastStep(facts);
+        if (step == CastStep::Sample) {
+            usingFallback_ = false;
+            sampleFrames(shared_->streams, shared_->frames, r, out);
+            return Platform::ScreenRead::Done;
         }
-        usingFallback_ = true;
-        fallback_->begin(root_);
-        return fallback_->read(r, out);
+        guard.unlock();
+        if (usingFallback_) return readScreenshot(r, out);
+        switch (step) {
+            case CastStep::Wait: return Platform::ScreenRead::NoPicture;
+            case CastStep::TellAsking:
+                askingTold_ = true;
+                trouble_ = {ScreenTrouble::Cause::SharingAsked, {}};
+                return Platform::ScreenRead::AwaitsUser;
+            case CastStep::Sample:
+            case CastStep::Screenshot: break;
+        }
+        frameMayCome_ = facts.phase == CastPhase::Starting || facts.phase == CastPhase::Running;
+        takeScreenshot();
+        return readScreenshot(r, out);
     }
 
-    ScreenTrouble trouble() const override { return fallback_->trouble(); }
-    int pollFd() const override { return usingFallback_ ? fallback_->pollFd() : -1; }
-    short pollEvents() const override { return usingFallback_ ? fallback_->pollEvents() : short{0}; }
-    int pollTimeoutMs() const override {
-        if (usingFallback_) return fallback_->pollTimeoutMs();
-        return 20;   // the first frame comes from the session's thread
-    }
+    // The screenshot is heard out after a late frame took over, so that its
+    // answer's picture is deleted (and a lost request asked again).
+    ScreenTrouble trouble() const override { return usingFallback_ && fallback_ ? fallback_->trouble() : trouble_; }
+    int pollFd() const override { return fallback_ ? fallback_->pollFd() : -1; }
+    short pollEvents() const override { return fallback_ ? fallback_->pollEvents() : short{0}; }
+    int pollTimeoutMs() const override { return fallback_ ? fallback_->pollTimeoutMs() : -1; }
     void onPollReady() override {
-        if (usingFallback_) fallback_->onPollReady();
+        if (fallback_) fallback_->onPollReady();
     }
 
 private:
+    CastFacts factsLocked() const {
+        return {shared_->phase, shared_->framed, !keptToken_.empty(), askingTold_,
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressedAt_)};
+    }
     bool sessionOver() {
         std::lock_guard guard(shared_->lock);
-        return shared_->state == SessionState::Failed || shared_->state == SessionState::Ended;
+        return shared_->phase == CastPhase::Failed || shared_->phase == CastPhase::Ended;
+    }
+    // Told once: the presses that need the screenshot fail without it.
+    void takeScreenshot() {
+        usingFallback_ = true;
+        if (!fallback_ && !fallbackTried_) {
+            fallbackTried_ = true;
+            std::string whyNot;
+            fallback_ = openFallback_(whyNot);
+            if (!fallback_) std::fprintf(stderr, "screencast: no screenshot to fall back on: %s\n", whyNot.c_str());
+        }
+        if (fallback_) fallback_->begin(root_);
+    }
+    Platform::ScreenRead readScreenshot(Rect r, std::uint32_t* out) {
+        if (fallback_) return fallback_->read(r, out);
+        if (std::exchange(fallbackFailureTold_, true)) return Platform::ScreenRead::NoPicture;
+        return Platform::ScreenRead::Failed;
     }
     void startSession() {
         endSession();
         shared_ = std::make_shared<Shared>();
         shared_->touch();
-        thread_ = std::thread([shared = shared_, serial = ++serial_] { runSession(*shared, serial); });
+        askingTold_ = false;
+        keptToken_ = loadRestoreToken(restoreTokenFile());
+        thread_ = std::thread(
+            [shared = shared_, serial = ++serial_, token = keptToken_] { runSession(*shared, serial, token); });
     }
     void endSession() {
         if (shared_) shared_->stop = true;
         if (thread_.joinable()) thread_.join();
     }
 
+    OpenFallback openFallback_;
     std::unique_ptr<ScreenSource> fallback_;
+    bool fallbackTried_ = false;
+    bool fallbackFailureTold_ = false;
     std::shared_ptr<Shared> shared_;
     std::thread thread_;
     std::uint64_t serial_ = 0;
+    std::string keptToken_;
+    bool askingTold_ = false;
+    bool givenUp_ = false;
     Rect root_;
     Clock::time_point pressedAt_;
     bool usingFallback_ = false;
+    bool frameMayCome_ = false;
+    ScreenTrouble trouble_;
 };
 
 }  // namespace
 
-std::unique_ptr<ScreenSource> openScreenCast(std::unique_ptr<ScreenSource> fallback, std::string& whyNot) {
-    if (!fallback) {
-        whyNot = "no screenshot to fall back on";
-        return nullptr;
-    }
+std::unique_ptr<ScreenSource> openScreenCast(OpenFallback openFallback, std::string& whyNot) {
     sd_bus* raw = nullptr;
     if (sd_bus_open_user(&raw) < 0) {
         whyNot = "no session bus";
@@ -478,7 +611,7 @@ std::unique_ptr<ScreenSource> openScreenCast(std::unique_ptr<ScreenSource> fallb
         whyNot = std::string("the portal offers no ScreenCast: ") + (error.error.message ? error.error.message : "");
         return nullptr;
     }
-    return std::make_unique<ScreenCastSource>(std::move(fallback));
+    return std::make_unique<ScreenCastSource>(std::move(openFallback));
 }
 
 }  // namespace platform::portal

@@ -5,6 +5,7 @@
 // screenshot for that press.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,9 +13,11 @@
 
 namespace platform::portal {
 
-// Null, with the reason, when there is no session bus, its portal offers no
-// ScreenCast, or there is no fallback, which serves the presses that get no
-// frame in time.
-std::unique_ptr<ScreenSource> openScreenCast(std::unique_ptr<ScreenSource> fallback, std::string& whyNot);
+// Null, with the reason, when there is no session bus or its portal offers
+// no ScreenCast. openFallback opens the screenshot source when a press first
+// needs it (a source's first wait counts from its opening); a press it cannot
+// serve failed.
+using OpenFallback = std::function<std::unique_ptr<ScreenSource>(std::string& whyNot)>;
+std::unique_ptr<ScreenSource> openScreenCast(OpenFallback openFallback, std::string& whyNot);
 
 }  // namespace platform::portal

@@ -12,10 +12,9 @@ extern "C" platform::ScreenSource* tintara_open_screen_source(const char* kind, 
     std::unique_ptr<platform::ScreenSource> source;
     if (std::string_view(kind) == "screencopy")
         source = platform::wayland::openScreencopy(reason);
-    else if (std::string_view(kind) == "screencast") {
-        std::string noScreenshot;
-        source = platform::portal::openScreenCast(platform::portal::openPortal(noScreenshot), reason);
-    } else if (std::string_view(kind) == "portal")
+    else if (std::string_view(kind) == "screencast")
+        source = platform::portal::openScreenCast(platform::portal::openPortal, reason);
+    else if (std::string_view(kind) == "portal")
         source = platform::portal::openPortal(reason);
     else
         reason = "no such screen source";

@@ -277,7 +277,11 @@ TEST_F(EyedropperTest, PicturesOnRequestAreAwaitedAndTheirRefusalIsSaidOnce) {
                   "Das Desktop-Portal antwortet nicht: die Pipette kann den Bildschirm nicht lesen."},
              Case{ScreenRead::AwaitsUser, {},
                   "Der Desktop fragt, ob die Pipette den Bildschirm lesen darf. Bitte antworten und die Pipette dann "
-                  "neu drücken."}}) {
+                  "neu drücken."},
+             Case{ScreenRead::AwaitsUser, {Cause::SharingAsked, ""},
+                  "Der Desktop fragt, ob die Pipette den Bildschirm teilen darf. Bitte antworten und die Pipette dann "
+                  "neu drücken. Ohne Freigabe nimmt sie bis zum nächsten Programmstart bei jedem Druck ein "
+                  "Standbild."}}) {
         SCOPED_TRACE(c.said);
         const std::size_t boxesBefore = os.messageBoxes().size();
         pressOnEyedropper();

@@ -12,12 +12,7 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/desktops.sh"
 
-wl_prepare "$@" || exit 1
-wl_copy_tool "$5" || exit 1
-coordinates=$WL_DIR/coordinates.png
-wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
-wl_start_gnome "$coordinates" || exit 1
-wl_set_screenshot_permission yes || exit 1
+wl_start_gnome_test "$@" || exit 1
 
 wl_start_settled_program TINTARA_SCREEN_SOURCE=portal || exit 1
 expand_window || exit 1

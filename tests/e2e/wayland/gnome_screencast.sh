@@ -10,15 +10,10 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
 source "$here/lib/desktops.sh"
 
-wl_prepare "$@" || exit 1
-wl_copy_tool "$5" || exit 1
-coordinates=$WL_DIR/coordinates.png
-wl_coordinate_picture 1280 1024 "$coordinates" || exit 1
+wl_start_gnome_test "$@" || exit 1
 plain=$WL_DIR/plain.png
 convert -size 1280x1024 xc:'#3A6EA5' "$plain" || exit 1
 chmod a+r "$plain"
-wl_start_gnome "$coordinates" || exit 1
-wl_set_screenshot_permission yes || exit 1
 token=$(cat /proc/sys/kernel/random/uuid)
 wl_seed_screencast_token "$token" || exit 1
 token_file=$WL_DIR/home/.local/state/tintara/screencast-token

@@ -9,6 +9,9 @@
 #                                   WL_OUTPUT_MODE, PICTURE as its background, PipeWire
 #                                   and WirePlumber; exports DISPLAY and XAUTHORITY
 #                                   (Xwayland's); waits until the overview is closed
+#   wl_start_gnome_test ARGS...     wl_prepare ARGS (the test's arguments), the fifth one
+#                                   (a tool of GNOME's) copied in, gnome-shell over the
+#                                   coordinate picture with screenshots allowed
 #   wl_start_kde PICTURE            kwin_wayland with one virtual output of
 #                                   WL_OUTPUT_MODE, PICTURE centred on it (swaybg, a
 #                                   native client) and PipeWire; exports DISPLAY
@@ -115,6 +118,13 @@ wl_start_gnome() {
     xs_wait_for "$XS_START_WAIT" test -S "$WL_RUN/wayland-0" || { wl_fail "gnome-shell did not start"; return 1; }
     wl_use_xwayland || return 1
     xs_wait_for "$XS_START_WAIT" wl_close_overview || { wl_fail "the overview stayed open"; return 1; }
+}
+
+wl_start_gnome_test() {
+    wl_prepare "$@" && wl_copy_tool "$5" || return 1
+    local coordinates=$WL_DIR/coordinates.png
+    wl_coordinate_picture 1280 1024 "$coordinates" && wl_start_gnome "$coordinates" &&
+        wl_set_screenshot_permission yes
 }
 
 wl_copy_tool() {
