@@ -99,19 +99,53 @@ struct Insets {
     friend bool operator==(const Insets&, const Insets&) = default;
 };
 
-// 32-bit pixels 0x00RRGGBB, rows top to bottom. Every form owns one.
+// 32-bit pixels 0x00RRGGBB, rows top to bottom. Every form owns one. Its
+// pixels are its own, or memory a backend lends it to paint straight into
+// (lendPixels); a copy has pixels of its own.
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels;   // its own; empty while it paints into lent memory
+
+    Surface() = default;
+    Surface(const Surface& other) { *this = other; }
+    Surface& operator=(const Surface& other) {
+        if (this == &other) return *this;
+        width = other.width;
+        height = other.height;
+        pixels.assign(other.data(), other.data() + other.held());
+        lent_ = nullptr;
+        return *this;
+    }
 
     void resize(int w, int h) {
         width = w;
         height = h;
+        lent_ = nullptr;
         pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     }
-    std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // From now on the pixels are in memory (width x height words), which
+    // takes what the surface holds; null: in pixels of its own again.
+    void paintInto(std::uint32_t* memory) {
+        if (memory == lent_) return;
+        if (memory) {
+            std::copy_n(data(), held(), memory);
+            pixels = {};
+        } else {
+            pixels.assign(lent_, lent_ + held());
+        }
+        lent_ = memory;
+    }
+    bool lent() const { return lent_ != nullptr; }
+    std::uint32_t* data() { return lent_ ? lent_ : pixels.data(); }
+    const std::uint32_t* data() const { return lent_ ? lent_ : pixels.data(); }
+    // How many words data() holds.
+    std::size_t held() const { return lent_ ? static_cast<std::size_t>(width) * height : pixels.size(); }
+    std::uint32_t& at(int x, int y) { return data()[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t at(int x, int y) const { return data()[static_cast<std::size_t>(y) * width + x]; }
+
+private:
+    std::uint32_t* lent_ = nullptr;
 };
 
 using WindowId = std::uint32_t;   // 0 names no window
@@ -352,6 +386,13 @@ public:
     // may change as soon as present returns. Before the first onExpose after
     // a show the pixels may be dropped (X11 drops them); the expose asks again.
     virtual void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) = 0;
+    // Memory of size.width x size.height words that the window's surface may
+    // paint straight into, which present() then shows without a copy (a
+    // segment the display server reads); ready to be written when it returns
+    // (the server has read what was presented before). Called before each
+    // repaint; lent until a call with another size or the window's end, and
+    // the same memory while the size stays. Null: none here.
+    virtual std::uint32_t* lendPixels(WindowId /*window*/, Size /*size*/) { return nullptr; }
     // The dots per inch the window is to be drawn at (96: one device pixel a
     // unit); for window 0, the dpi a new window opens at. Everything else at
     // the seam is in device pixels, whatever the dpi.

@@ -374,10 +374,14 @@ void TForm::invalidateDevice(Rect area) {
 }
 
 // Everything that changed since the last repaint is painted, then presented
-// in one go.
+// in one go; straight into the memory the window shows from, where the
+// backend lends it to a window that has been shown (the lend also waits
+// until the memory may be written).
 void TForm::Flush() {
     const std::vector<Rect> areas = std::move(dirty_);
     dirty_.clear();
+    if (areas.empty()) return;
+    if (showing_ || surface_.lent()) surface_.paintInto(os().lendPixels(window_, {surface_.width, surface_.height}));
     {
         const SystemColoursOfOneRepaint colours;
         for (const Rect& area : areas) {
@@ -385,7 +389,7 @@ void TForm::Flush() {
             PaintTree(canvas);
         }
     }
-    if (showing_ && !areas.empty()) os().present(window_, surface_, areas);
+    if (showing_) os().present(window_, surface_, areas);
 }
 
 void TForm::HandleExpose(Rect area) {

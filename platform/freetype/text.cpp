@@ -215,7 +215,7 @@ struct Area {
 
 Area writableArea(const Surface& surface, Rect clip) {
     if (surface.width <= 0 || surface.height <= 0) return {};
-    const auto rowsPresent = static_cast<std::int64_t>(surface.pixels.size() / surface.width);
+    const auto rowsPresent = static_cast<std::int64_t>(surface.held() / surface.width);
     return {std::max<std::int64_t>(0, clip.left), std::max<std::int64_t>(0, clip.top),
             std::min<std::int64_t>(surface.width, std::int64_t{clip.left} + clip.width),
             std::min({std::int64_t{surface.height}, rowsPresent,

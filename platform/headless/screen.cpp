@@ -16,7 +16,7 @@ struct Span {
 };
 
 const std::uint32_t* pixelAddress(const Surface& surface, int x, int y) {
-    return surface.pixels.data() + static_cast<std::size_t>(y) * surface.width + x;
+    return surface.data() + static_cast<std::size_t>(y) * surface.width + x;
 }
 
 // The pixels of one row inside an even-odd polygon: a pixel belongs when its

@@ -47,7 +47,7 @@ TextMetrics Win32Platform::measureText(const FontSpec& font, const std::string& 
 
 void Win32Platform::drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
                              const std::string& text, std::uint32_t rgb) {
-    if (surface.pixels.size() < static_cast<std::size_t>(surface.width) * surface.height) return;
+    if (surface.held() < static_cast<std::size_t>(surface.width) * surface.height) return;
     const TextMetrics m = measureText(font, text);
     const Rect area = clip.intersection({0, 0, surface.width, surface.height})
                           .intersection({topLeft.x, topLeft.y, m.width, m.height});

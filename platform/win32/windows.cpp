@@ -55,7 +55,7 @@ Insets measuredInsets(HWND hwnd) {
 
 void copyToDib(const Surface& surface, Rect area, DibBuffer& dib) {
     for (int y = area.top; y < area.bottom(); ++y) {
-        const std::uint32_t* from = surface.pixels.data() + static_cast<std::size_t>(y) * surface.width + area.left;
+        const std::uint32_t* from = surface.data() + static_cast<std::size_t>(y) * surface.width + area.left;
         std::copy(from, from + area.width, dib.row(y) + area.left);
     }
 }
@@ -264,7 +264,7 @@ void Win32Platform::setRegion(WindowId window, const std::vector<Point>& evenOdd
 void Win32Platform::present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) {
     Win32Window* w = find(window);
     const Size size{surface.width, surface.height};
-    if (!w || !w->hwnd || surface.pixels.size() < static_cast<std::size_t>(size.width) * size.height) return;
+    if (!w || !w->hwnd || surface.held() < static_cast<std::size_t>(size.width) * size.height) return;
     const Rect whole{0, 0, size.width, size.height};
     std::vector<Rect> inside;
     if (w->pixels.size() != size) {

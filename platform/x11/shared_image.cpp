@@ -43,7 +43,7 @@ void writeImage(XImage& image, Point to, const Surface& surface, Rect from, cons
             char* row = image.data + static_cast<std::size_t>(to.y + y) * image.bytes_per_line +
                         static_cast<std::size_t>(to.x) * 4;
             const std::uint32_t* pixels =
-                surface.pixels.data() + static_cast<std::size_t>(from.top + y) * surface.width + from.left;
+                surface.data() + static_cast<std::size_t>(from.top + y) * surface.width + from.left;
             std::memcpy(row, pixels, static_cast<std::size_t>(from.width) * 4);
             continue;
         }
@@ -99,6 +99,15 @@ void SharedImage::waitUntilRead() {
     if (LastKnownRequestProcessed(display_) < lastPut_) XSync(display_, False);
 }
 
+std::uint32_t* SharedImage::pixelsToPaint() {
+    const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    if (image_->bits_per_pixel != 32 || image_->byte_order != nativeOrder ||
+        image_->bytes_per_line != size_.width * 4)
+        return nullptr;
+    waitUntilRead();
+    return reinterpret_cast<std::uint32_t*>(image_->data);
+}
+
 void SharedImage::put(Drawable window, GC gc, const Surface& surface, const std::vector<Rect>& areas,
                       const PixelLayout& layout) {
     const Rect image{0, 0, size_.width, size_.height};
@@ -106,8 +115,10 @@ void SharedImage::put(Drawable window, GC gc, const Surface& surface, const std:
     for (const Rect& area : areas)
         if (const Rect r = area.intersection(image); !r.empty()) inside.push_back(r);
     if (inside.empty()) return;
-    waitUntilRead();
-    for (const Rect& r : inside) writeImage(*image_, {r.left, r.top}, surface, r, layout);
+    if (surface.data() != reinterpret_cast<const std::uint32_t*>(image_->data)) {
+        waitUntilRead();
+        for (const Rect& r : inside) writeImage(*image_, {r.left, r.top}, surface, r, layout);
+    }
     for (const Rect& r : inside) {
         lastPut_ = NextRequest(display_);
         XShmPutImage(display_, window, gc, image_, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.width),

@@ -44,8 +44,14 @@ public:
 
     Size size() const { return size_; }
 
+    // The segment's pixels as the rows of 0x00RRGGBB words of a surface of its
+    // size, once the server is done with the last put; null where the image's
+    // pixels are other words.
+    std::uint32_t* pixelsToPaint();
+
     // Copies the areas into the segment, once the server is done with the
-    // last put, and has the server draw them on the window.
+    // last put, unless the surface paints into the segment itself; then has
+    // the server draw them on the window.
     void put(Drawable window, GC gc, const Surface& surface, const std::vector<Rect>& areas,
              const PixelLayout& layout);
 

@@ -7,7 +7,8 @@
 // save-under as the tooltip), show/hide, move/resize with fixed size hints, frame insets, always
 // on top, enable, activate, title and icon names, _NET_WM_ICON, XShape regions,
 // present() of a surface's areas, through a shared segment (MIT-SHM) where the
-// server offers one.
+// server offers one, which the surface paints straight into where the visual's
+// pixels are its own 0x00RRGGBB words.
 //
 // Quirks: openbox re-centres a window without PPosition|USPosition, so a
 // window the program places carries them; placement uses StaticGravity so that
@@ -377,10 +378,11 @@ void X11Platform::present(WindowId window, const Surface& surface, const std::ve
     for (const Rect& area : areas)
         if (const Rect r = area.intersection(drawn); !r.empty()) inside.push_back(r);
     if (inside.empty()) return;
-    if (SharedImage* shared = sharedImageOf(*w)) return shared->put(w->xid, gc_, surface, inside, layout_);
+    if (SharedImage* shared = sharedImageOf(*w, {surface.width, surface.height}))
+        return shared->put(w->xid, gc_, surface, inside, layout_);
     for (const Rect& r : inside) {
         if (plainLayout_)
-            putPixels(w->xid, const_cast<std::uint32_t*>(surface.pixels.data()), surface.width, surface.height, r,
+            putPixels(w->xid, const_cast<std::uint32_t*>(surface.data()), surface.width, surface.height, r,
                       {r.left, r.top});
         else
             putConverted(w->xid, surface, r);
@@ -392,13 +394,22 @@ bool X11Platform::sharedMemoryOffered() {
     return *sharedMemory_;
 }
 
-// The window's segment, made at its first present and again when the window
-// changed size; null where the server reads none.
-SharedImage* X11Platform::sharedImageOf(X11Window& w) {
+// The segment's pixels are the surface's own where they are 0x00RRGGBB words,
+// which saves copying them into the segment at each present.
+std::uint32_t* X11Platform::lendPixels(WindowId window, Size size) {
+    X11Window* w = find(window);
+    if (!w || !plainLayout_ || size.width <= 0 || size.height <= 0) return nullptr;
+    SharedImage* shared = sharedImageOf(*w, size);
+    return shared ? shared->pixelsToPaint() : nullptr;
+}
+
+// The window's segment of the surface's size, made at its first present or
+// lend and again when that size changes; null where the server reads none.
+SharedImage* X11Platform::sharedImageOf(X11Window& w, Size size) {
     if (!sharedMemoryOffered()) return nullptr;
-    if (!w.shared || w.shared->size() != w.size) {
+    if (!w.shared || w.shared->size() != size) {
         w.shared.reset();
-        w.shared = SharedImage::attach(display_, visual_, depth_, w.size);
+        w.shared = SharedImage::attach(display_, visual_, depth_, size);
         if (!w.shared) sharedMemory_ = false;   // what the server refused once it refuses again
     }
     return w.shared.get();

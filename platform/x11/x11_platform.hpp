@@ -64,7 +64,7 @@ struct X11Window {
     std::optional<Insets> insets;   // the frame insets last told to the sink
     bool frameAsked = false;        // _NET_REQUEST_FRAME_EXTENTS sent
     std::optional<std::vector<Point>> pendingRegion;   // set while hidden, applied at the next show
-    std::unique_ptr<SharedImage> shared;   // the segment its pixels go through, from the first present
+    std::unique_ptr<SharedImage> shared;   // the segment its pixels go through, from the first present or lend
 };
 
 // What the running window manager said of itself on the root.
@@ -115,6 +115,7 @@ public:
     void setTaskbarName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
+    std::uint32_t* lendPixels(WindowId window, Size size) override;
     int dpi(WindowId window) override;
 
     void setCapture(WindowId window) override;
@@ -199,7 +200,7 @@ private:
     void putPixels(Window xid, std::uint32_t* pixels, int width, int height, Rect from, Point to);
     void putConverted(Window xid, const Surface& surface, Rect from);
     bool sharedMemoryOffered();
-    SharedImage* sharedImageOf(X11Window& w);
+    SharedImage* sharedImageOf(X11Window& w, Size size);
     void applyRegion(const X11Window& w, const std::vector<Point>& evenOddPolygon);
 
     // The window manager (window_manager.cpp).
