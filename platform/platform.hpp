@@ -285,11 +285,33 @@ public:
 };
 
 struct FontSpec {
-    std::string face;      // "MS Sans Serif", "Verdana"
-    int heightPx = 11;     // character height in pixels (the em size; -11 in a layout)
+    std::string face;      // a family by name ("Verdana"); empty: the system's font for dialogs
+    int heightPx = 11;     // the em size in device pixels (not points, never negative)
     bool bold = false;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
+
+// The colours of the desktop's scheme that the program paints with.
+enum class SystemColour {
+    ButtonFace,
+    ButtonShadow,
+    ButtonHighlight,
+    DarkShadow,          // the outer shadow of a sunken or raised 3D edge
+    Light,               // the inner light of a 3D edge
+    Window,              // the background of text fields
+    WindowText,
+    Highlight,           // selected text's background
+    HighlightText,
+    ScrollBar,           // a scroll bar's track
+    Menu,                // a popup menu's background
+    MenuText,
+    TooltipText,
+    TooltipBackground,
+};
+
+// The colour dialog's 16 custom colours, 0x00RRGGBB; a cell the program has
+// not set yet is 0xFFFFFFFF, which crosses both ways unchanged.
+using CustomColours = std::array<std::uint32_t, 16>;
 
 struct TextMetrics {
     int width = 0;
@@ -375,7 +397,10 @@ public:
     // Only a visible window can be active; popups, tooltips and menus never are.
     virtual void activate(WindowId window) = 0;
     virtual void setTitle(WindowId window, const std::string& title) = 0;
-    virtual void setTaskbarName(WindowId window, const std::string& name) = 0;
+    // The name the desktop shows for the program's window group where it
+    // names the program rather than a window (a taskbar button, the icon
+    // name); the title where it is never set.
+    virtual void setIconName(WindowId window, const std::string& name) = 0;
     // An even-odd polygon in window coordinates: the outer top-left is
     // (0, 0), frame included. A pixel belongs to the window when its centre
     // lies inside, so right and bottom edges are exclusive. An empty polygon
@@ -455,9 +480,9 @@ public:
     // nothing says so.
     virtual Rect workArea(WindowId window) = 0;
 
-    // ---- System colours.
-    // As 0x00BBGGRR; nullopt when the index names none.
-    virtual std::optional<std::uint32_t> systemColor(int index) = 0;
+    // ---- System colours: the desktop's current value of each, asked again
+    // at every repaint (the user may change the scheme).
+    virtual std::uint32_t systemColor(SystemColour colour) = 0;
 
     // ---- Clipboard: UTF-8 text, whichever encodings the system offers
     // other programs. False when the clipboard cannot be opened (another
@@ -477,10 +502,11 @@ public:
     // ---- Native dialogs, where the system has them; both are modal and run
     // their own loop, in which timers keep ticking. nullopt: none here, vcl/
     // uses its own form.
-    // chooseColor: true on OK with colour and custom colours (0x00BBGGRR) updated.
-    virtual std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
-                                            std::array<std::uint32_t, 16>& custom) = 0;
-    // messageBox: shows text with the stop icon and one OK button; false when none here.
+    // chooseColor: opens on colour; true on OK with colour and custom updated,
+    // false on Cancel with both untouched.
+    virtual std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour, CustomColours& custom) = 0;
+    // messageBox: shows text as an error (the system's error symbol) with
+    // one OK button and returns once it is closed; false when none here.
     virtual bool messageBox(WindowId owner, const std::string& text, const std::string& caption) = 0;
 
     // ---- Screen readers: where an assistive technology listens, the backend

@@ -62,7 +62,7 @@ TApplication::~TApplication() {
 void TApplication::adopt(std::unique_ptr<TForm> form) {
     if (!mainForm_) {
         mainForm_ = form.get();
-        os_.setTaskbarName(mainForm_->windowId(), title_);
+        os_.setIconName(mainForm_->windowId(), title_);
     }
     forms_.push_back(std::move(form));
 }

@@ -17,13 +17,46 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 
 SystemColoursOfOneRepaint* g_repaintColours = nullptr;
 
-TColor askSystem(TColor systemColor) {
-    return colour::ColorToRGB(systemColor, [](int index) { return OS().systemColor(index); });
+// The system colours the controls paint with, and what the platform calls each.
+struct NamedSystemColour {
+    TColor color;
+    platform::SystemColour name;
+};
+constexpr NamedSystemColour kSystemColours[] = {
+    {colour::clBtnFace, platform::SystemColour::ButtonFace},
+    {syscolor::clBtnShadow, platform::SystemColour::ButtonShadow},
+    {syscolor::clBtnHighlight, platform::SystemColour::ButtonHighlight},
+    {syscolor::cl3DDkShadow, platform::SystemColour::DarkShadow},
+    {syscolor::cl3DLight, platform::SystemColour::Light},
+    {syscolor::clWindow, platform::SystemColour::Window},
+    {colour::clWindowText, platform::SystemColour::WindowText},
+    {syscolor::clHighlight, platform::SystemColour::Highlight},
+    {syscolor::clHighlightText, platform::SystemColour::HighlightText},
+    {syscolor::clScrollBar, platform::SystemColour::ScrollBar},
+    {syscolor::clMenu, platform::SystemColour::Menu},
+    {syscolor::clMenuText, platform::SystemColour::MenuText},
+    {syscolor::clInfoText, platform::SystemColour::TooltipText},
+    {syscolor::clInfoBk, platform::SystemColour::TooltipBackground},
+};
+
+// The platform's value of the system colour with that index, as a plain
+// TColor; none for an index no control paints with.
+std::optional<std::uint32_t> systemColourOf(int index) {
+    for (const NamedSystemColour& known : kSystemColours)
+        if ((known.color & 0xFF) == index) return static_cast<std::uint32_t>(colour::fromPixel(OS().systemColor(known.name)));
+    return std::nullopt;
 }
+
+TColor askSystem(TColor systemColor) { return colour::ColorToRGB(systemColor, systemColourOf); }
+
+// The forms' default font names the desktop's font for dialogs, whatever that is called there.
+constexpr const char* kDialogFontName = "MS Sans Serif";
 
 }  // namespace
 
-platform::FontSpec TFont::spec() const { return {Name, Height < 0 ? -Height : Height, Bold}; }
+platform::FontSpec TFont::spec() const {
+    return {Name == kDialogFontName ? std::string() : Name, Height < 0 ? -Height : Height, Bold};
+}
 
 TColor ColorToRGB(TColor color) {
     if (!colour::isSystemColor(color)) return color;   // painting resolves often: skip the lookup

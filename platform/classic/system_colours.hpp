@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+
+#include "platform/platform.hpp"
 
 namespace platform {
 
-// 0x00BBGGRR for the indices 0..30 of the classic table; nullopt outside it.
-std::optional<std::uint32_t> classicSystemColour(int index);
+// 0x00RRGGBB.
+std::uint32_t classicSystemColour(SystemColour colour);
 
 }  // namespace platform

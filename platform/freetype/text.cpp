@@ -1,5 +1,6 @@
 // FreeType text for the X11 and headless backends. fontconfig maps a layout's
-// face name ("MS Sans Serif", "Verdana") to an installed file; FreeType
+// face name ("Verdana"), or its generic sans-serif family for the dialogs'
+// font, to an installed file; FreeType
 // rasterises hinted, anti-aliased glyphs that are blended into the surface.
 //
 // Quirks handled here:
@@ -159,10 +160,14 @@ struct LoadedFace {
 
 auto keyOf(const FontFile& file) { return std::make_tuple(file.path, file.index, file.embolden); }
 
+// The family fontconfig is asked for: the dialogs' font is the desktop's sans-serif one.
+std::string familyOf(const FontSpec& font) { return font.face.empty() ? "sans-serif" : font.face; }
+
 std::optional<FontFile> matchFont(FcConfig* config, const FontSpec& font) {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return std::nullopt;
-    const auto* family = reinterpret_cast<const FcChar8*>(font.face.c_str());
+    const std::string familyName = familyOf(font);
+    const auto* family = reinterpret_cast<const FcChar8*>(familyName.c_str());
     FcPatternAddString(pattern.get(), FC_FAMILY, family);
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     // Bitmap-only fonts cannot honour an arbitrary pixel size.
@@ -295,13 +300,13 @@ bool FreeTypeText::Impl::startFontconfig() {
 
 // A cached file that no longer opens is asked of fontconfig again.
 LoadedFace* FreeTypeText::Impl::faceFor(const FontSpec& font) {
-    const auto name = std::make_pair(font.face, font.bold);
+    const auto name = std::make_pair(familyOf(font), font.bold);
     if (const auto known = facesByName.find(name); known != facesByName.end()) {
         return known->second;
     }
     LoadedFace* loaded = nullptr;
     if (startFreeType()) {
-        if (const auto cached = cache.find(font.face, font.bold)) loaded = openFace(*cached);
+        if (const auto cached = cache.find(name.first, font.bold)) loaded = openFace(*cached);
         if (!loaded) loaded = faceFromFontconfig(font);
     }
     facesByName.emplace(name, loaded);
@@ -313,7 +318,7 @@ LoadedFace* FreeTypeText::Impl::faceFromFontconfig(const FontSpec& font) {
     const std::optional<FontFile> file = matchFont(config.get(), font);
     if (!file) return nullptr;
     LoadedFace* loaded = openFace(*file);
-    if (loaded) cache.remember(font.face, font.bold, *file, config.get());
+    if (loaded) cache.remember(familyOf(font), font.bold, *file, config.get());
     return loaded;
 }
 

@@ -35,7 +35,6 @@ HeadlessPlatform::HeadlessPlatform(Rect desktop, std::vector<Rect> monitors)
     wallpaper_.pixels.assign(static_cast<std::size_t>(desktop_.width) * desktop_.height,
                              kWallpaper);
     pointer_ = {desktop_.left + desktop_.width / 2, desktop_.top + desktop_.height / 2};
-    for (int index = 0; const auto colour = classicSystemColour(index); ++index) systemColors_[index] = *colour;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;
@@ -184,8 +183,8 @@ void HeadlessPlatform::setTitle(WindowId window, const std::string& title) {
     if (Window* named = find(window)) named->state.title = title;
 }
 
-void HeadlessPlatform::setTaskbarName(WindowId window, const std::string& name) {
-    if (Window* named = find(window)) named->state.taskbarName = name;
+void HeadlessPlatform::setIconName(WindowId window, const std::string& name) {
+    if (Window* named = find(window)) named->state.iconName = name;
 }
 
 void HeadlessPlatform::setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) {
@@ -257,18 +256,12 @@ void HeadlessPlatform::refusePointerWarps(bool refuse) { refuseWarps_ = refuse; 
 
 // --- System colours ---
 
-std::optional<std::uint32_t> HeadlessPlatform::systemColor(int index) {
-    const auto it = systemColors_.find(index);
-    if (it == systemColors_.end()) return std::nullopt;
-    return it->second;
+std::uint32_t HeadlessPlatform::systemColor(SystemColour colour) {
+    const auto it = systemColours_.find(colour);
+    return it == systemColours_.end() ? classicSystemColour(colour) : it->second;
 }
 
-void HeadlessPlatform::setSystemColor(int index, std::optional<std::uint32_t> bgr) {
-    if (bgr)
-        systemColors_[index] = *bgr;
-    else
-        systemColors_.erase(index);
-}
+void HeadlessPlatform::setSystemColor(SystemColour colour, std::uint32_t rgb) { systemColours_[colour] = rgb; }
 
 // --- Clipboard ---
 
@@ -296,8 +289,7 @@ int HeadlessPlatform::refusedClipboardWrites() const { return refusedClipboardWr
 
 // --- Native dialogs ---
 
-std::optional<bool> HeadlessPlatform::chooseColor(WindowId owner, std::uint32_t& colour,
-                                                  std::array<std::uint32_t, 16>& custom) {
+std::optional<bool> HeadlessPlatform::chooseColor(WindowId owner, std::uint32_t& colour, CustomColours& custom) {
     colorCalls_.push_back({owner, colour, custom});
     if (colorAnswers_.empty()) return std::nullopt;
     const ColorAnswer answer = colorAnswers_.front();
@@ -308,8 +300,7 @@ std::optional<bool> HeadlessPlatform::chooseColor(WindowId owner, std::uint32_t&
     return true;
 }
 
-void HeadlessPlatform::queueColorAnswer(std::optional<std::uint32_t> chosen,
-                                        std::optional<std::array<std::uint32_t, 16>> customAfter) {
+void HeadlessPlatform::queueColorAnswer(std::optional<std::uint32_t> chosen, std::optional<CustomColours> customAfter) {
     colorAnswers_.push_back({chosen, customAfter});
 }
 

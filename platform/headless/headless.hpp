@@ -71,7 +71,7 @@ public:
         bool enabled = true;
         bool active = false;
         std::string title;
-        std::string taskbarName;     // empty: the system shows the title
+        std::string iconName;     // empty: the system shows the title
         std::vector<Point> region;   // empty: no region
         Surface presented;           // client-sized; black until presented
         int presentCount = 0;
@@ -80,8 +80,8 @@ public:
 
     struct ColorDialogCall {
         WindowId owner = 0;
-        std::uint32_t initial = 0;                // 0x00BBGGRR
-        std::array<std::uint32_t, 16> custom{};   // as passed in
+        std::uint32_t initial = 0;   // 0x00RRGGBB
+        CustomColours custom{};      // as passed in
     };
 
     struct MessageBoxCall {
@@ -186,8 +186,7 @@ public:
     // The next chooseColor call takes this answer: a colour is OK with that
     // colour (and these custom colours, if given); nullopt is Cancel. With no
     // answer queued chooseColor returns nullopt: there is no native dialog.
-    void queueColorAnswer(std::optional<std::uint32_t> chosen,
-                          std::optional<std::array<std::uint32_t, 16>> customAfter = {});
+    void queueColorAnswer(std::optional<std::uint32_t> chosen, std::optional<CustomColours> customAfter = {});
     const std::vector<ColorDialogCall>& colorDialogCalls() const;   // every call
     // True (default): messageBox shows a native box (it returns true). False:
     // there is none and the program shows its own form.
@@ -205,10 +204,8 @@ public:
 
     // --- Test API: system colours ---
 
-    // The classic scheme (0x00BBGGRR) for indices 0..30, e.g. 8 window text
-    // 000000, 15 button face C0C0C0, 5 window FFFFFF, 13 highlight 800000;
-    // other indices name none. nullopt removes an entry.
-    void setSystemColor(int index, std::optional<std::uint32_t> bgr);
+    // The classic scheme until the test sets another value (0x00RRGGBB).
+    void setSystemColor(SystemColour colour, std::uint32_t rgb);
 
     // --- Test API: cursors and executable ---
 
@@ -240,7 +237,7 @@ public:
     void setEnabled(WindowId window, bool enabled) override;
     void activate(WindowId window) override;
     void setTitle(WindowId window, const std::string& title) override;
-    void setTaskbarName(WindowId window, const std::string& name) override;
+    void setIconName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
     int dpi(WindowId window) override;
@@ -260,7 +257,7 @@ public:
     Rect monitorOf(WindowId window) override;
     Rect workArea(WindowId window) override;
 
-    std::optional<std::uint32_t> systemColor(int index) override;
+    std::uint32_t systemColor(SystemColour colour) override;
     bool setClipboardText(WindowId owner, const std::string& text) override;
     std::optional<std::string> readClipboardText(WindowId owner) override;
 
@@ -268,8 +265,7 @@ public:
     void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
                   const std::string& text, std::uint32_t rgb) override;
 
-    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
-                                    std::array<std::uint32_t, 16>& custom) override;
+    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour, CustomColours& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
     AccessibleEvents* startAccessibility(AccessibleTree& tree) override;
@@ -288,7 +284,7 @@ private:
     };
     struct ColorAnswer {
         std::optional<std::uint32_t> chosen;
-        std::optional<std::array<std::uint32_t, 16>> customAfter;
+        std::optional<CustomColours> customAfter;
     };
     struct Cursor {
         std::string name;
@@ -369,7 +365,7 @@ private:
     int screenReadRequests_ = 0;
     ScreenTrouble screenTrouble_;
 
-    std::map<int, std::uint32_t> systemColors_;
+    std::map<SystemColour, std::uint32_t> systemColours_;   // the test's, over the classic scheme
 
     std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
     bool failCursorLoad_ = false;

@@ -3,8 +3,9 @@
 // Features: CF_TEXT in the ANSI code page, the clipboard emptied first; any
 // program's text read back as CF_UNICODETEXT (which the system makes from
 // CF_TEXT where only that was put);
-// ChooseColorA in its basic form with the caller's 16 custom colours, placed
-// by a hook on the owner's monitor; MessageBoxW with the stop icon.
+// ChooseColorA in its basic form with the caller's 16 custom colours (both
+// ways between the seam's order and COLORREF), placed by a hook on the
+// owner's monitor; MessageBoxW with the error icon.
 //
 // Quirks: OpenClipboard fails (ERROR_ACCESS_DENIED) while another program
 // holds the clipboard, which readers and clipboard tools do for moments, so
@@ -87,24 +88,23 @@ std::optional<std::string> Win32Platform::readClipboardText(WindowId owner) {
     return text;
 }
 
-std::optional<bool> Win32Platform::chooseColor(WindowId owner, std::uint32_t& colour,
-                                               std::array<std::uint32_t, 16>& custom) {
+std::optional<bool> Win32Platform::chooseColor(WindowId owner, std::uint32_t& colour, CustomColours& custom) {
     COLORREF customColours[16];
-    std::copy(custom.begin(), custom.end(), customColours);
+    std::transform(custom.begin(), custom.end(), customColours, colorRefOf);
     Rect monitor = monitorOf(owner);
     HWND hwnd = handleOf(owner);
 
     CHOOSECOLORA request{};
     request.lStructSize = sizeof request;
     request.hwndOwner = hwnd ? hwnd : appWindow_;
-    request.rgbResult = colour;
+    request.rgbResult = colorRefOf(colour);
     request.lpCustColors = customColours;
     request.Flags = CC_RGBINIT | CC_ENABLEHOOK;
     request.lCustData = reinterpret_cast<LPARAM>(&monitor);
     request.lpfnHook = placeColourDialog;
     if (!ChooseColorA(&request)) return false;
-    colour = request.rgbResult;
-    std::copy(std::begin(customColours), std::end(customColours), custom.begin());
+    colour = rgbOf(request.rgbResult);
+    std::transform(std::begin(customColours), std::end(customColours), custom.begin(), rgbOf);
     return true;
 }
 

@@ -12,6 +12,14 @@
 
 namespace platform::win32 {
 
+// A COLORREF is 0x00BBGGRR: the seam's colour with red and blue swapped. The
+// top byte goes along unchanged (a custom colour not set yet is all ones).
+constexpr std::uint32_t swappedRedAndBlue(std::uint32_t c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr COLORREF colorRefOf(std::uint32_t rgb) { return swappedRedAndBlue(rgb); }
+constexpr std::uint32_t rgbOf(COLORREF colour) { return swappedRedAndBlue(colour); }
+
 class DibBuffer {
 public:
     DibBuffer() = default;

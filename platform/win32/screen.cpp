@@ -4,7 +4,8 @@
 // cursors from the program's own pictures at the cursor size of the monitor
 // under the pointer (CreateIconIndirect), SetCursor; GetDC(NULL) +
 // BitBlt(SRCCOPY) into a fresh DIB section, released on every call;
-// SM_*VIRTUALSCREEN; MonitorFromWindow; GetSysColor.
+// SM_*VIRTUALSCREEN; MonitorFromWindow; GetSysColor of the COLOR_* index of
+// each of the seam's system colours, in the seam's order.
 //
 // Quirks: outside the virtual screen BitBlt reports success with undefined
 // pixels (black under Wine), so reads are clipped here and the rest is black.
@@ -170,10 +171,32 @@ Rect Win32Platform::workArea(WindowId window) {
     return rectOf(info.rcWork);
 }
 
-// GetSysColor answers every index, valid or not; the brush tells which exist.
-std::optional<std::uint32_t> Win32Platform::systemColor(int index) {
-    if (index < 0 || !GetSysColorBrush(index)) return std::nullopt;
-    return static_cast<std::uint32_t>(GetSysColor(index));
+namespace {
+
+int systemColourIndex(SystemColour colour) {
+    switch (colour) {
+        case SystemColour::ButtonFace: return COLOR_BTNFACE;
+        case SystemColour::ButtonShadow: return COLOR_BTNSHADOW;
+        case SystemColour::ButtonHighlight: return COLOR_BTNHIGHLIGHT;
+        case SystemColour::DarkShadow: return COLOR_3DDKSHADOW;
+        case SystemColour::Light: return COLOR_3DLIGHT;
+        case SystemColour::Window: return COLOR_WINDOW;
+        case SystemColour::WindowText: return COLOR_WINDOWTEXT;
+        case SystemColour::Highlight: return COLOR_HIGHLIGHT;
+        case SystemColour::HighlightText: return COLOR_HIGHLIGHTTEXT;
+        case SystemColour::ScrollBar: return COLOR_SCROLLBAR;
+        case SystemColour::Menu: return COLOR_MENU;
+        case SystemColour::MenuText: return COLOR_MENUTEXT;
+        case SystemColour::TooltipText: return COLOR_INFOTEXT;
+        case SystemColour::TooltipBackground: return COLOR_INFOBK;
+    }
+    return COLOR_BTNFACE;
+}
+
+}  // namespace
+
+std::uint32_t Win32Platform::systemColor(SystemColour colour) {
+    return rgbOf(GetSysColor(systemColourIndex(colour)));
 }
 
 }  // namespace platform::win32

@@ -1,7 +1,8 @@
 // Win32 backend: GDI text measured and drawn into a Surface.
 //
-// Features: the faces the layout names through CreateFontW (height -heightPx:
-// the em size in pixels, FW_BOLD when bold), each created once; text drawn
+// Features: the faces the layout names through CreateFontW, the dialogs' font
+// as "MS Sans Serif" (height -heightPx: the em size in pixels, FW_BOLD when
+// bold), each created once; text drawn
 // over a copy of the surface's pixels in a scratch DIB and copied back, so
 // GDI blends antialiased or ClearType edges against the real background.
 //
@@ -18,7 +19,10 @@ namespace platform::win32 {
 
 namespace {
 
-COLORREF colorRefOf(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+// The font the classic dialogs are set in, which Windows keeps for them.
+constexpr wchar_t kDialogFont[] = L"MS Sans Serif";
+
+std::wstring faceOf(const FontSpec& font) { return font.face.empty() ? kDialogFont : toWide(font.face); }
 
 }  // namespace
 
@@ -27,7 +31,7 @@ HFONT Win32Platform::fontFor(const FontSpec& font) {
         if (spec == font) return handle;
     HFONT handle = CreateFontW(-font.heightPx, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, toWide(font.face).c_str());
+                               DEFAULT_PITCH | FF_DONTCARE, faceOf(font).c_str());
     if (!handle) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts_.emplace_back(font, handle);
     return handle;
@@ -60,7 +64,7 @@ void Win32Platform::drawText(Surface& surface, Rect clip, Point topLeft, const F
     HDC dc = textBuffer_.dc();
     SelectObject(dc, fontFor(font));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colorRefOf(rgb));
+    SetTextColor(dc, colorRefOf(rgb & 0x00FFFFFFu));
     const std::wstring wide = toWide(text);
     TextOutW(dc, topLeft.x - area.left, topLeft.y - area.top, wide.c_str(), static_cast<int>(wide.size()));
     GdiFlush();

@@ -240,7 +240,7 @@ void Win32Platform::setTitle(WindowId window, const std::string& title) {
 }
 
 // The taskbar button is the application window's, whichever window asks.
-void Win32Platform::setTaskbarName(WindowId, const std::string& name) {
+void Win32Platform::setIconName(WindowId, const std::string& name) {
     SetWindowTextW(appWindow_, toWide(name).c_str());
 }
 

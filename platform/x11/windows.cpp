@@ -332,7 +332,7 @@ void X11Platform::setTitle(WindowId window, const std::string& title) {
     if (X11Window* w = find(window)) setTextProperty(w->xid, XA_WM_NAME, atoms_._NET_WM_NAME, title);
 }
 
-void X11Platform::setTaskbarName(WindowId window, const std::string& name) {
+void X11Platform::setIconName(WindowId window, const std::string& name) {
     if (X11Window* w = find(window))
         setTextProperty(w->xid, XA_WM_ICON_NAME, atoms_._NET_WM_ICON_NAME, name);
 }

@@ -339,7 +339,7 @@ TimerId X11Platform::startTimer(unsigned intervalMs, std::function<void()> tick)
 
 void X11Platform::stopTimer(TimerId timer) { timers_.erase(timer); }
 
-std::optional<std::uint32_t> X11Platform::systemColor(int index) { return classicSystemColour(index); }
+std::uint32_t X11Platform::systemColor(SystemColour colour) { return classicSystemColour(colour); }
 
 TextMetrics X11Platform::measureText(const FontSpec& font, const std::string& text) {
     return text_.measure(font, text);
@@ -350,7 +350,7 @@ void X11Platform::drawText(Surface& surface, Rect clip, Point topLeft, const Fon
     text_.draw(surface, clip, topLeft, font, text, rgb);
 }
 
-std::optional<bool> X11Platform::chooseColor(WindowId, std::uint32_t&, std::array<std::uint32_t, 16>&) {
+std::optional<bool> X11Platform::chooseColor(WindowId, std::uint32_t&, CustomColours&) {
     return std::nullopt;   // X11 has no standard colour dialog
 }
 

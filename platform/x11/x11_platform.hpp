@@ -112,7 +112,7 @@ public:
     void setEnabled(WindowId window, bool enabled) override;
     void activate(WindowId window) override;
     void setTitle(WindowId window, const std::string& title) override;
-    void setTaskbarName(WindowId window, const std::string& name) override;
+    void setIconName(WindowId window, const std::string& name) override;
     void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) override;
     void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) override;
     std::uint32_t* lendPixels(WindowId window, Size size) override;
@@ -134,7 +134,7 @@ public:
     Rect monitorOf(WindowId window) override;
     Rect workArea(WindowId window) override;
 
-    std::optional<std::uint32_t> systemColor(int index) override;
+    std::uint32_t systemColor(SystemColour colour) override;
 
     bool setClipboardText(WindowId owner, const std::string& text) override;
     std::optional<std::string> readClipboardText(WindowId owner) override;
@@ -143,8 +143,7 @@ public:
     void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,
                   const std::string& text, std::uint32_t rgb) override;
 
-    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour,
-                                    std::array<std::uint32_t, 16>& custom) override;
+    std::optional<bool> chooseColor(WindowId owner, std::uint32_t& colour, CustomColours& custom) override;
     bool messageBox(WindowId owner, const std::string& text, const std::string& caption) override;
 
     AccessibleEvents* startAccessibility(AccessibleTree& tree) override;

@@ -546,7 +546,7 @@ private:
             wired(sender);
             if (!answer) return;
             // The dialog hands back a plain RGB value, whatever the system left in the top byte.
-            const colour::TColor want = *answer ? static_cast<colour::TColor>(**answer & 0x00FFFFFFu) : before;
+            const colour::TColor want = *answer ? colour::fromPixel(**answer) : before;
             expect(window_->C1->Color() == want, "the colour dialog's answer was not taken as given");
         };
     }

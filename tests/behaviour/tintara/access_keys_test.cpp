@@ -196,7 +196,7 @@ TEST_F(KeySamplingLeftTest, AltFTakesTheSampledColourIntoTheDialog) {
     startSampling();
     altKey('f');
     ASSERT_EQ(os.colorDialogCalls().size(), 1u);
-    EXPECT_EQ(os.colorDialogCalls()[0].initial, 0x563412u) << "0x00BBGGRR";
+    EXPECT_EQ(os.colorDialogCalls()[0].initial, 0x123456u) << "0x00RRGGBB";
     EXPECT_EQ(underDialog, "#123456");
     expectNoMoreSampling("#123456");
 }

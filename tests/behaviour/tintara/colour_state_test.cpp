@@ -93,6 +93,37 @@ TEST_F(PickerTest, ASystemColourShowsItsCurrentValue) {
     EXPECT_EQ(window->C1->Color(), 0x00C0C0C0);
 }
 
+// Each system colour the controls paint with is asked of the platform by its
+// own name: a distinct value for each shows a name given to the wrong index.
+TEST_F(PickerTest, EachSystemColourResolvesToThePlatformsValueOfItsName) {
+    using platform::SystemColour;
+    const struct {
+        colour::TColor color;
+        SystemColour name;
+    } cases[] = {
+        {colour::clBtnFace, SystemColour::ButtonFace},
+        {vcl::syscolor::clBtnShadow, SystemColour::ButtonShadow},
+        {vcl::syscolor::clBtnHighlight, SystemColour::ButtonHighlight},
+        {vcl::syscolor::cl3DDkShadow, SystemColour::DarkShadow},
+        {vcl::syscolor::cl3DLight, SystemColour::Light},
+        {vcl::syscolor::clWindow, SystemColour::Window},
+        {colour::clWindowText, SystemColour::WindowText},
+        {vcl::syscolor::clHighlight, SystemColour::Highlight},
+        {vcl::syscolor::clHighlightText, SystemColour::HighlightText},
+        {vcl::syscolor::clScrollBar, SystemColour::ScrollBar},
+        {vcl::syscolor::clMenu, SystemColour::Menu},
+        {vcl::syscolor::clMenuText, SystemColour::MenuText},
+        {vcl::syscolor::clInfoText, SystemColour::TooltipText},
+        {vcl::syscolor::clInfoBk, SystemColour::TooltipBackground},
+    };
+    std::uint32_t rgb = 0x102030;
+    for (const auto& c : cases) os.setSystemColor(c.name, rgb += 0x010101);
+    rgb = 0x102030;
+    for (const auto& c : cases) EXPECT_EQ(vcl::ColorToRGB(c.color), colour::fromPixel(rgb += 0x010101)) << c.color;
+    for (const auto unknown : {static_cast<colour::TColor>(0x80000001), static_cast<colour::TColor>(0xFFFFFFFF)})
+        EXPECT_EQ(vcl::ColorToRGB(unknown), colour::clBlack) << unknown;
+}
+
 TEST_F(PickerTest, SwappingExchangesTheSwatchesAndTwiceRestoresThem) {
     clickOn(window->Image1);
     EXPECT_EQ(window->C1->Color(), colour::clBlack);
@@ -142,9 +173,9 @@ TEST_F(PickerTest, ADoubleClickOnASlotStoresOnce) {
 
 TEST_F(PickerTest, TheColourDialogPreselectsAndTakesTheChoiceOnlyOnOk) {
     window->C1->SetColor(colour::clBtnFace);
-    std::array<std::uint32_t, 16> custom{};
+    platform::CustomColours custom{};
     custom.fill(0x00010203);
-    os.queueColorAnswer(0x00AB3412, custom);
+    os.queueColorAnswer(0x001234AB, custom);
     clickOn(window->C1);
     ASSERT_EQ(os.colorDialogCalls().size(), 1u);
     EXPECT_EQ(os.colorDialogCalls()[0].initial, 0x00C0C0C0u);
@@ -152,7 +183,7 @@ TEST_F(PickerTest, TheColourDialogPreselectsAndTakesTheChoiceOnlyOnOk) {
     EXPECT_EQ(window->C1->Color(), 0x00AB3412);
     expectShows("18", "52", "171", "#1234AB", "1234AB");
 
-    std::array<std::uint32_t, 16> ignored{};
+    platform::CustomColours ignored{};
     os.queueColorAnswer(std::nullopt, ignored);
     clickOn(window->C1);
     EXPECT_EQ(window->C1->Color(), 0x00AB3412);
@@ -162,7 +193,7 @@ TEST_F(PickerTest, TheColourDialogPreselectsAndTakesTheChoiceOnlyOnOk) {
     clickOn(window->C1);
     ASSERT_EQ(os.colorDialogCalls().size(), 3u);
     EXPECT_EQ(os.colorDialogCalls()[2].custom, custom);
-    EXPECT_EQ(os.colorDialogCalls()[2].initial, 0x00AB3412u);
+    EXPECT_EQ(os.colorDialogCalls()[2].initial, 0x001234ABu);
 }
 
 TEST_F(PickerTest, CopyButtonsPutTheShownTexts) {

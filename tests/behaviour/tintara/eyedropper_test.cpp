@@ -336,7 +336,7 @@ TEST(Eyedropper, TheBlockIsBlackWhereItLeavesTheDesktop) {
 TEST(Eyedropper, TheEyedropperImageIsDrawnTransparentlyOverTheGauge) {
     platform::HeadlessPlatform os;
     constexpr std::uint32_t face = 0x00D8E0E8;  // 0x00RRGGBB as shown
-    os.setSystemColor(15, colour::fromPixel(face));
+    os.setSystemColor(platform::SystemColour::ButtonFace, face);
     vcl::TApplication app(os);
     auto* window = app.CreateForm<TDLG_TINTARA>();
     window->ShowWindow();

@@ -30,7 +30,7 @@ TEST_F(PickerTest, OpensCentredOnTheDesktopAsAnOnTopToolWindow) {
     const int outerH = 127 + in.top + in.bottom;
     EXPECT_EQ(w.outerTopLeft, (platform::Point{(1280 - outerW) / 2, (1024 - outerH) / 2}));
     EXPECT_EQ(w.title.rfind("Morvane Tintara by ", 0), 0u);
-    EXPECT_EQ(w.taskbarName, "tintara");
+    EXPECT_EQ(w.iconName, "tintara");
 }
 
 // On one monitor the centre of the desktop; on several the centre of the

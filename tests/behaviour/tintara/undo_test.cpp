@@ -89,7 +89,7 @@ TEST_F(UndoTest, EverySourceIsOneStepAndADragOrAnEyedropperPressIsOne) {
     clickOn(slot, MouseButton::Right);
     EXPECT_EQ(window->HHEX->Text(), paletteHtml(100, 100));
     step();
-    os.queueColorAnswer(0x00AB3412);
+    os.queueColorAnswer(0x001234AB);
     clickOn(window->C1);
     step();
     paste("#2E8B57");

@@ -237,7 +237,7 @@ TEST_F(PickerTest, TheMainWindowDestroyedByAnotherProgramEndsTheProgram) {
 // changed since the last one shows in the next.
 TEST_F(PickerTest, EachRepaintPaintsTheSystemColoursOfTheMoment) {
     for (const std::uint32_t face : {0x00D8E0E8u, 0x00304050u}) {
-        os.setSystemColor(15, colour::fromPixel(face));
+        os.setSystemColor(platform::SystemColour::ButtonFace, face);
         window->Invalidate();
         app.FlushAll();
         EXPECT_EQ(pixelAt(window, 30, 5), face);

@@ -15,12 +15,13 @@
 //   pos                  "pos ok X Y", or "pos failed CODE TEXT"
 //   read X Y W H         "read RRGGBB ..." row by row; "!" marks a pixel with its top byte set
 //   desktop, monitor ID  "desktop LEFT TOP WIDTH HEIGHT", "monitor LEFT TOP WIDTH HEIGHT"
-//   syscolour INDEX      "syscolour INDEX BBGGRR", or "syscolour INDEX none"
+//   syscolour NAME       "syscolour NAME RRGGBB" (ButtonFace, Highlight, TooltipBackground),
+//                        or "syscolour NAME none" for a name the seam has not
 //   clip ID TEXT         "clip true|false"
 //   text ID X Y CX CY CW CH TEXT   black text clipped to (CX, CY, CW, CH): "text width W
 //                        ascent A height H changed N outside M" (M pixels changed outside the clip)
-//   colour ID BBGGRR     the native colour dialog: "colour open", and when it closes
-//                        "colour true|false BBGGRR custom0 BBGGRR" (or "colour none ...")
+//   colour ID RRGGBB     the native colour dialog: "colour open", and when it closes
+//                        "colour true|false RRGGBB custom0 RRGGBB" (or "colour none ...")
 //   box ID TEXT          the native message box: "box open", and when it closes "box true|false"
 //   timer MS COUNT       "timer ID", "tick MS" at each tick, "timer stopped" after the last
 //   dialogrect           "dialogrect LEFT TOP WIDTH HEIGHT" of the system's open dialog, or
@@ -42,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace probe {
 namespace {
@@ -57,6 +59,12 @@ void say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
+
+constexpr std::pair<const char*, SystemColour> kSystemColourNames[] = {
+    {"ButtonFace", SystemColour::ButtonFace},
+    {"Highlight", SystemColour::Highlight},
+    {"TooltipBackground", SystemColour::TooltipBackground},
+};
 
 const char* actionName(MouseEvent::Action a) {
     switch (a) {
@@ -227,7 +235,7 @@ private:
         const bool placed = static_cast<bool>(in >> at.x >> at.y);
         const WindowId id = open(spec, kToolColour);
         if (!mainWindow_) mainWindow_ = id;
-        os_.setTaskbarName(id, "Probe");
+        os_.setIconName(id, "Probe");
         if (!placed) {
             const Rect desk = os_.virtualDesktop();
             const Insets frame = os_.frameInsets(id);
@@ -299,7 +307,7 @@ private:
     }
     void taskbar(std::istringstream& in) {
         const WindowId id = idFrom(in);
-        os_.setTaskbarName(id, restOf(in));
+        os_.setIconName(id, restOf(in));
     }
     void capture(std::istringstream& in) { os_.setCapture(idFrom(in)); }
     void release(std::istringstream&) { os_.releaseCapture(); }
@@ -346,10 +354,12 @@ private:
     void monitor(std::istringstream& in) { say("monitor " + rectText(os_.monitorOf(idFrom(in)))); }
 
     void syscolour(std::istringstream& in) {
-        int index = 0;
-        in >> index;
-        const std::optional<std::uint32_t> c = os_.systemColor(index);
-        say("syscolour " + std::to_string(index) + ' ' + (c ? hex(*c) : std::string("none")));
+        std::string name;
+        in >> name;
+        const auto known = std::find_if(std::begin(kSystemColourNames), std::end(kSystemColourNames),
+                                        [&](const auto& entry) { return name == entry.first; });
+        const bool found = known != std::end(kSystemColourNames);
+        say("syscolour " + name + ' ' + (found ? hex(os_.systemColor(known->second)) : std::string("none")));
     }
 
     void clip(std::istringstream& in) {
@@ -365,7 +375,7 @@ private:
         const std::string words = restOf(in);
         Surface& s = windows_[id].surface;
         const Surface before = s;
-        const FontSpec font{"MS Sans Serif", 11, false};
+        const FontSpec font{"", 11, false};
         const TextMetrics m = os_.measureText(font, words);
         os_.drawText(s, clip, at, font, words, 0x000000);
         int changed = 0;
@@ -427,8 +437,8 @@ private:
     std::map<WindowId, ProbeWindow> windows_;
     std::deque<std::string> queue_;
     WindowId mainWindow_ = 0;
-    std::array<std::uint32_t, 16> custom_ = [] {
-        std::array<std::uint32_t, 16> unset{};
+    CustomColours custom_ = [] {
+        CustomColours unset{};
         unset.fill(0xFFFFFFFF);
         return unset;
     }();

@@ -1,6 +1,6 @@
 # The native dialogs of the Win32 backend under Wine: the colour dialog in its
 # basic form, placed centred and a third of the way down the owner's monitor,
-# with ticks going on while it is open; Cancel and OK; the stop message box.
+# with ticks going on while it is open; Cancel and OK; the error message box.
 #
 #   dialogs.sh WORK
 source "$(dirname "$0")/wine.sh"
@@ -21,7 +21,7 @@ press_until() {
     return 1
 }
 
-# Opens the colour dialog preselecting BBGGRR and leaves it by pressing KEY;
+# Opens the colour dialog preselecting RRGGBB and leaves it by pressing KEY;
 # returns once its window is gone.
 colour_dialog() {
     local colour=$1 key=$2 dialog opened answers

@@ -42,15 +42,16 @@ check_eq "the same cursor id for the same name" "$first" "$again"
 probe_cmd cursor NOSUCHCURSOR
 check_eq "missing cursor resource" "cursor 0 again 0" "$(probe_reply cursor)"
 
-for case in "15 value" "5 value" "30 value" "31 none" "-1 none" "1000 none"; do
-    read -r index expect <<<"$case"
-    probe_cmd syscolour "$index"
-    if [[ $expect == none ]]; then
-        check_eq "system colour $index does not exist" "syscolour $index none" "$(probe_reply "syscolour $index ")"
-    else
-        check_match "system colour $index" "^syscolour $index [0-9A-F]{6}\$" "$(probe_reply "syscolour $index ")"
-    fi
+for name in ButtonFace Highlight TooltipBackground; do
+    probe_cmd syscolour "$name"
+    check_match "system colour $name" "^syscolour $name [0-9A-F]{6}\$" "$(probe_reply "syscolour $name ")"
 done
+# Wine's highlight is blue in its classic scheme (000080) and in its light one
+# (3096FA) alike: read with red and blue swapped it would be red.
+probe_cmd syscolour Highlight
+read -r _ _ highlight <<<"$(probe_reply "syscolour Highlight ")"
+[[ $highlight =~ ^[0-9A-F]{6}$ ]] || highlight=000000
+check "the highlight comes as RRGGBB" test "$((16#${highlight:4:2}))" -gt "$((16#${highlight:0:2}))"
 
 for text in "#1234AB" "FFFFFF"; do
     probe_cmd clip 1 "$text"

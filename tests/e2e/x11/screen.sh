@@ -69,15 +69,15 @@ check_eq "virtual desktop" "desktop 0 0 1024 768" "$(probe_reply desktop)"
 probe_cmd monitor 1
 check_eq "the window's monitor" "monitor 0 0 1024 768" "$(probe_reply monitor)"
 
-# index | BBGGRR, or none
-while read -r index expected; do
-    probe_cmd syscolour "$index"
-    check_eq "system colour $index" "syscolour $index $expected" "$(probe_reply "syscolour $index ")"
+# name | RRGGBB of the classic scheme, or none
+while read -r name expected; do
+    probe_cmd syscolour "$name"
+    check_eq "system colour $name" "syscolour $name $expected" "$(probe_reply "syscolour $name ")"
 done <<'CASES'
-15 C0C0C0
-30 C0C0C0
-31 none
--1 none
+ButtonFace C0C0C0
+Highlight 000080
+TooltipBackground FFFFE1
+Desktop none
 CASES
 
 probe_stop

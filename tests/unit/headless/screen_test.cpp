@@ -297,12 +297,12 @@ TEST(WindowStateTest, ShowingExposesTheWholeClientOnce) {
     EXPECT_EQ(sink.exposes, (std::vector<std::pair<WindowId, Rect>>{{w, {0, 0, 344, 127}}}));
 
     platform.setTitle(w, "Other");
-    platform.setTaskbarName(w, "Task");
+    platform.setIconName(w, "Task");
     platform.setTopmost(w, false);
     const WindowState& state = *platform.window(w);
     EXPECT_EQ(state.title, "Other");
     EXPECT_EQ(state.spec.title, "Tintara");
-    EXPECT_EQ(state.taskbarName, "Task");
+    EXPECT_EQ(state.iconName, "Task");
     EXPECT_FALSE(state.topmost);
     EXPECT_EQ(platform.windows(), std::vector<WindowId>{w});
     platform.destroyWindow(w);

@@ -22,13 +22,13 @@ TEST(ClipboardTest, BusyClipboardRefusesAndKeepsTheText) {
 
 TEST(ColorDialogTest, AnswersInQueueOrderThenNoNativeDialog) {
     HeadlessPlatform platform;
-    std::array<std::uint32_t, 16> customAfter{};
+    CustomColours customAfter{};
     customAfter[3] = 0x00112233;
     platform.queueColorAnswer(0x00ABCDEF, customAfter);
     platform.queueColorAnswer(std::nullopt);
 
     std::uint32_t colour = 0x00FFFFFF;
-    std::array<std::uint32_t, 16> custom{};
+    CustomColours custom{};
     custom[0] = 0x00000001;
     EXPECT_EQ(platform.chooseColor(7, colour, custom), std::optional<bool>(true));
     EXPECT_EQ(colour, 0x00ABCDEFu);
@@ -55,7 +55,7 @@ TEST(ColorDialogTest, AnswerWithoutCustomColoursLeavesThemAlone) {
     HeadlessPlatform platform;
     platform.queueColorAnswer(0x00000080);
     std::uint32_t colour = 0;
-    std::array<std::uint32_t, 16> custom{};
+    CustomColours custom{};
     custom.fill(0x00C0C0C0);
     EXPECT_EQ(platform.chooseColor(1, colour, custom), std::optional<bool>(true));
     EXPECT_EQ(colour, 0x00000080u);
@@ -75,27 +75,20 @@ TEST(MessageBoxTest, NativeBoxesAreRecordedAndCanBeSwitchedOff) {
     EXPECT_EQ(boxes[1].text, "second");
 }
 
-TEST(SystemColorTest, ClassicTableInsideZeroToThirtyAndNothingOutside) {
+TEST(SystemColorTest, ClassicSchemeUntilTheTestSetsAnother) {
     HeadlessPlatform platform;
     const struct {
-        int index;
-        std::optional<std::uint32_t> expected;
+        SystemColour colour;
+        std::uint32_t rgb;
     } cases[] = {
-        {0, 0x00C0C0C0},  {5, 0x00FFFFFF}, {8, 0x00000000},  {13, 0x00800000},
-        {15, 0x00C0C0C0}, {24, 0x00E1FFFF}, {30, 0x00C0C0C0}, {31, std::nullopt},
-        {-1, std::nullopt}, {255, std::nullopt},
+        {SystemColour::ButtonFace, 0xC0C0C0}, {SystemColour::Window, 0xFFFFFF},
+        {SystemColour::WindowText, 0x000000}, {SystemColour::Highlight, 0x000080},
+        {SystemColour::TooltipBackground, 0xFFFFE1},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform.systemColor(c.index), c.expected) << c.index;
-}
-
-TEST(SystemColorTest, TestsChangeAndRemoveEntries) {
-    HeadlessPlatform platform;
-    platform.setSystemColor(15, 0x00D8E9EC);
-    platform.setSystemColor(8, std::nullopt);
-    platform.setSystemColor(40, 0x00010203);
-    EXPECT_EQ(platform.systemColor(15), 0x00D8E9ECu);
-    EXPECT_EQ(platform.systemColor(8), std::nullopt);
-    EXPECT_EQ(platform.systemColor(40), 0x00010203u);
+    for (const auto& c : cases) EXPECT_EQ(platform.systemColor(c.colour), c.rgb) << static_cast<int>(c.colour);
+    platform.setSystemColor(SystemColour::ButtonFace, 0xECE9D8);
+    EXPECT_EQ(platform.systemColor(SystemColour::ButtonFace), 0xECE9D8u);
+    EXPECT_EQ(platform.systemColor(SystemColour::Window), 0xFFFFFFu);
 }
 
 TEST(CursorTest, EmbeddedCursorLoadsOnceUnderItsName) {

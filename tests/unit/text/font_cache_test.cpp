@@ -36,7 +36,7 @@ Drawn drawLayoutFaces() {
     Drawn drawn;
     for (auto [surface, bold] : {std::pair{&drawn.regular, false}, std::pair{&drawn.bold, true}}) {
         surface->resize(160, 16);
-        text.draw(*surface, {0, 0, 160, 16}, {0, 0}, {"MS Sans Serif", 11, bold}, "Farbwähler 0123 ÄÖÜ", 0xFFFFFF);
+        text.draw(*surface, {0, 0, 160, 16}, {0, 0}, {"", 11, bold}, "Farbwähler 0123 ÄÖÜ", 0xFFFFFF);
     }
     drawn.loadedFontconfig = text.loadedFontconfig();
     return drawn;

@@ -20,7 +20,7 @@ constexpr std::uint32_t kWhite = 0x00FFFFFFu;
 constexpr std::uint32_t kBlack = 0x00000000u;
 constexpr std::uint32_t kRed = 0x00FF0000u;
 
-const FontSpec kUiFont{"MS Sans Serif", 11, false};
+const FontSpec kUiFont{"", 11, false};   // the dialogs' font
 
 Surface filled(int width, int height, std::uint32_t colour) {
     Surface surface;
@@ -58,7 +58,7 @@ Rect whole(const Surface& surface) { return {0, 0, surface.width, surface.height
 
 TEST(TextMetrics, LayoutFacesGivePlausibleMetricsAt11Pixels) {
     FreeTypeText text;
-    for (const char* face : {"MS Sans Serif", "Verdana"}) {
+    for (const char* face : {"", "Verdana"}) {
         for (bool bold : {false, true}) {
             SCOPED_TRACE(std::string(face) + (bold ? " bold" : ""));
             const TextMetrics m = text.measure({face, 11, bold}, "Vorschau");
