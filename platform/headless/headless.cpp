@@ -8,7 +8,6 @@
 
 #include "platform/classic/system_colours.hpp"
 #include "platform/locale/lower_case.hpp"
-#include "resources/resources.hpp"
 #include "resources/scaled.hpp"
 
 namespace platform {
@@ -336,22 +335,14 @@ const std::vector<HeadlessPlatform::MessageBoxCall>& HeadlessPlatform::messageBo
 
 // --- Cursors ---
 
-// The same name at the same size gives the same id, as LoadCursor hands out
-// one shared handle.
 CursorId HeadlessPlatform::loadCursor(const std::string& resourceName) {
     if (failCursorLoad_) return 0;
-    const std::vector<resources::Image> images =
-        resources::decodeIconGroup(resources::find(resourceName));
-    if (images.empty()) return 0;
-    const resources::Image& design = images.front();
-    const resources::Image sized =
-        resources::scaledImage(design, resources::cursorSizeAt(design.width, dpi_),
-                               resources::cursorSizeAt(design.height, dpi_));
-    for (std::size_t i = 0; i < cursors_.size(); ++i)
-        if (cursors_[i].name == resourceName && cursors_[i].image.width == sized.width)
-            return static_cast<CursorId>(i + 1);
-    cursors_.push_back({resourceName, sized});
-    return static_cast<CursorId>(cursors_.size());
+    return cursors_.load(
+        resourceName,
+        [this](const resources::Image& design) {
+            return Size{resources::cursorSizeAt(design.width, dpi_), resources::cursorSizeAt(design.height, dpi_)};
+        },
+        [](const resources::Image& sized) { return std::optional(sized); });
 }
 
 void HeadlessPlatform::setCursor(CursorId cursor) { cursor_ = cursor; }
@@ -359,15 +350,9 @@ void HeadlessPlatform::failCursorLoad(bool fail) { failCursorLoad_ = fail; }
 CursorId HeadlessPlatform::currentCursor() const { return cursor_; }
 std::size_t HeadlessPlatform::loadedCursorCount() const { return cursors_.size(); }
 
-std::string HeadlessPlatform::cursorName(CursorId cursor) const {
-    const resources::Image* image = cursorImage(cursor);
-    return image ? cursors_[cursor - 1].name : std::string();
-}
+std::string HeadlessPlatform::cursorName(CursorId cursor) const { return cursors_.nameOf(cursor); }
 
-const resources::Image* HeadlessPlatform::cursorImage(CursorId cursor) const {
-    if (cursor == 0 || cursor > cursors_.size()) return nullptr;
-    return &cursors_[cursor - 1].image;
-}
+const resources::Image* HeadlessPlatform::cursorImage(CursorId cursor) const { return cursors_.find(cursor); }
 
 // --- Text and the executable ---
 

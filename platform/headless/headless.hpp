@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "platform/accessibility.hpp"
+#include "platform/cursors/cursor_set.hpp"
 #include "platform/freetype/text.hpp"
 #include "platform/platform.hpp"
 #include "resources/codec.hpp"
@@ -286,11 +287,6 @@ private:
         std::optional<std::uint32_t> chosen;
         std::optional<CustomColours> customAfter;
     };
-    struct Cursor {
-        std::string name;
-        resources::Image image;   // at the size of the dpi it was loaded at
-    };
-
     static Insets frameInsetsOf(WindowKind kind);
     Window* find(WindowId window);
     const Window* find(WindowId window) const;
@@ -367,7 +363,7 @@ private:
 
     std::map<SystemColour, std::uint32_t> systemColours_;   // the test's, over the classic scheme
 
-    std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
+    CursorSet<resources::Image> cursors_;   // each at the size of the dpi it was loaded at
     bool failCursorLoad_ = false;
     CursorId cursor_ = 0;
 

@@ -20,8 +20,6 @@
 
 #include "platform/win32/unicode.hpp"
 #include "resources/codec.hpp"
-#include "resources/resources.hpp"
-#include "resources/scaled.hpp"
 
 namespace platform::win32 {
 
@@ -90,27 +88,22 @@ PointerResult Win32Platform::cursorPos() {
     return result;
 }
 
-// Made once per name and size, kept until the program ends.
 CursorId Win32Platform::loadCursor(const std::string& resourceName) {
-    const std::vector<resources::Image> images = resources::decodeIconGroup(resources::find(resourceName));
-    if (images.empty()) return 0;
-    const resources::Image& design = images.front();
     const int dpi = dpiUnderPointer();
-    const int width = systemMetric(SM_CXCURSOR, dpi) * design.width / 32;
-    const int height = systemMetric(SM_CYCURSOR, dpi) * design.height / 32;
-    const auto key = std::make_pair(resourceName, width);
-    if (const auto known = cursorIds_.find(key); known != cursorIds_.end()) return known->second;
-    HCURSOR cursor = cursorFromImage(resources::scaledImage(design, width, height));
-    if (!cursor) return 0;
-    cursors_.push_back(cursor);
-    const auto id = static_cast<CursorId>(cursors_.size());
-    cursorIds_.emplace(key, id);
-    return id;
+    return cursors_.load(
+        resourceName,
+        [dpi](const resources::Image& design) {
+            return Size{systemMetric(SM_CXCURSOR, dpi) * design.width / 32, systemMetric(SM_CYCURSOR, dpi) * design.height / 32};
+        },
+        [](const resources::Image& sized) -> std::optional<HCURSOR> {
+            HCURSOR cursor = cursorFromImage(sized);
+            return cursor ? std::optional(cursor) : std::nullopt;
+        });
 }
 
 void Win32Platform::setCursor(CursorId cursor) {
-    if (cursor >= 1 && cursor <= cursors_.size())
-        SetCursor(cursors_[cursor - 1]);
+    if (const HCURSOR* made = cursors_.find(cursor))
+        SetCursor(*made);
     else
         SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }

@@ -55,7 +55,7 @@ Win32Platform::~Win32Platform() {
         if (window->hwnd) DestroyWindow(window->hwnd);
     windows_.clear();
     if (appWindow_) DestroyWindow(appWindow_);
-    for (HCURSOR cursor : cursors_) DestroyCursor(cursor);
+    cursors_.forEach([](HCURSOR cursor) { DestroyCursor(cursor); });
     textBuffer_.release();   // fonts are deleted only once no DC holds them
     for (const auto& [spec, font] : fonts_) DeleteObject(font);
     UnregisterClassW(kWindowClass, instance_);

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/accessibility.hpp"
+#include "platform/cursors/cursor_set.hpp"
 #include "platform/platform.hpp"
 #include "platform/win32/accessible_object.hpp"
 #include "platform/win32/gdi.hpp"
@@ -187,8 +188,7 @@ private:
     std::map<TimerId, std::function<void()>> timers_;
     TimerId nextTimerId_ = 1;
 
-    std::map<std::pair<std::string, int>, CursorId> cursorIds_;   // by name and size
-    std::vector<HCURSOR> cursors_;   // CursorId n is cursors_[n - 1]; destroyed at exit
+    CursorSet<HCURSOR> cursors_;   // destroyed at exit
 
     // The window we gave the capture to; 0 once it is released or lost. The
     // system also captures for itself (menu mode after Alt): not ours to report.

@@ -21,8 +21,6 @@
 #include <cstdlib>
 
 #include "resources/codec.hpp"
-#include "resources/resources.hpp"
-#include "resources/scaled.hpp"
 
 namespace platform::x11 {
 namespace {
@@ -58,23 +56,17 @@ PointerResult X11Platform::cursorPos() {
 }
 
 CursorId X11Platform::loadCursor(const std::string& resourceName) {
-    const std::vector<resources::Image> images = resources::decodeIconGroup(resources::find(resourceName));
-    if (images.empty()) return 0;
-    const resources::Image& design = images.front();
-    const int size = cursorPixels(design.width);
-    const auto key = std::make_pair(resourceName, size);
-    if (auto known = cursorsByName_.find(key); known != cursorsByName_.end()) return known->second;
-    const Cursor cursor =
-        cursorFromImage(display_, resources::scaledImage(design, size, cursorPixels(design.height)));
-    if (cursor == None) return 0;
-    cursors_.push_back(cursor);
-    const auto id = static_cast<CursorId>(cursors_.size());
-    cursorsByName_[key] = id;
-    return id;
+    return cursors_.load(
+        resourceName,
+        [this](const resources::Image& design) { return Size{cursorPixels(design.width), cursorPixels(design.height)}; },
+        [this](const resources::Image& sized) -> std::optional<Cursor> {
+            const Cursor cursor = cursorFromImage(display_, sized);
+            return cursor != None ? std::optional(cursor) : std::nullopt;
+        });
 }
 
 void X11Platform::setCursor(CursorId cursor) {
-    currentCursor_ = cursor >= 1 && cursor <= cursors_.size() ? cursors_[cursor - 1] : None;
+    currentCursor_ = cursors_.find(cursor) ? *cursors_.find(cursor) : None;
     for (const auto& [id, w] : windows_) XDefineCursor(display_, w.xid, currentCursor_);
     if (captureWindow_ != 0)
         XChangeActivePointerGrab(display_, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |

@@ -207,7 +207,7 @@ X11Platform::~X11Platform() {
     for (auto& [id, w] : windows_) XDestroyWindow(display_, w.xid);
     windows_.clear();   // their segments are detached while the display is open
     XDestroyWindow(display_, selectionWindow_);
-    for (Cursor c : cursors_) XFreeCursor(display_, c);
+    cursors_.forEach([this](Cursor c) { XFreeCursor(display_, c); });
     XFreeGC(display_, gc_);
     if (colormap_ != DefaultColormap(display_, screen_)) XFreeColormap(display_, colormap_);
     XCloseDisplay(display_);

@@ -43,6 +43,7 @@
 #include "platform/freetype/text.hpp"
 #include "platform/platform.hpp"
 #include "platform/atspi/module.hpp"
+#include "platform/cursors/cursor_set.hpp"
 #include "platform/screen_source/screen_source.hpp"
 #include "platform/x11/atoms.hpp"
 #include "platform/x11/loaded_module.hpp"
@@ -288,8 +289,7 @@ private:
     int cursorDpi_ = 96;                  // the dpi cursors are sized for
     std::optional<bool> pointerWarps_;   // known once a warp was asked for
 
-    std::map<std::pair<std::string, int>, CursorId> cursorsByName_;   // by name and size
-    std::vector<Cursor> cursors_;   // CursorId n is cursors_[n - 1]
+    CursorSet<Cursor> cursors_;
     Cursor currentCursor_ = None;
 
     // The clipboard belongs to a private window, so that it outlives the
