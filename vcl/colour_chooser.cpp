@@ -12,6 +12,7 @@
 
 #include "vcl/dialog_controls.hpp"
 #include "vcl/dialogs.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
@@ -118,8 +119,7 @@ public:
     void Paint(TCanvas& canvas) override {
         TPanel::Paint(canvas);
         if (!Focused()) return;
-        canvas.FrameRect({2, 2, Width() - 4, Height() - 4}, colour::clWindowText);
-        canvas.FrameRect({3, 3, Width() - 6, Height() - 6}, syscolor::clWindow);
+        style::cellFocusFrame(canvas, {2, 2, Width() - 4, Height() - 4});
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "vcl/application.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
@@ -76,8 +77,7 @@ std::vector<Rect> TEdit::CharacterRects() const {
 void TEdit::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
     canvas.FillRect(r, Color());
-    canvas.Frame3D(r, syscolor::clBtnShadow, syscolor::clBtnHighlight, 1);
-    canvas.Frame3D(r, syscolor::cl3DDkShadow, syscolor::cl3DLight, 1);
+    style::edge(canvas, r, style::Edge::SunkenField);
     TCanvas inner = canvas.forChild(r);
     const int textTop = (r.height - inner.TextHeight(Font)) / 2;
     const std::string before = text_.substr(0, static_cast<std::size_t>(selStart_));

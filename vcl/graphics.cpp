@@ -209,13 +209,6 @@ void TCanvas::Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width) {
     }
 }
 
-void TCanvas::Bevel(Rect& r, TBevelCut cut, int width) {
-    if (cut == TBevelCut::bvNone) return;
-    const bool raised = cut == TBevelCut::bvRaised;
-    Frame3D(r, raised ? syscolor::clBtnHighlight : syscolor::clBtnShadow,
-            raised ? syscolor::clBtnShadow : syscolor::clBtnHighlight, width);
-}
-
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap, bool transparent) {
     if (bitmap.Empty()) return;
     const std::uint32_t key = bitmap.rgb(0, bitmap.Height() - 1);

@@ -97,7 +97,6 @@ public:
     // edgePixels() thick, so at a fractional scale a frame need not end on
     // the unit grid: what lies inside is painted first, the frame over it.
     void Frame3D(Rect& r, TColor topLeft, TColor bottomRight, int width);
-    void Bevel(Rect& r, TBevelCut cut, int width);
 
     // Draws the bitmap at its natural size in units, by nearest neighbour:
     // each of its pixels covers the device pixels of its unit, so a picture

@@ -3,12 +3,12 @@
 
 #include "vcl/accessible.hpp"
 #include "vcl/application.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
 namespace {
 
-using syscolor::clInfoBk;
 using syscolor::clInfoText;
 // Room for the pointer's arrow between its hotspot and the tip, in units.
 constexpr int kBelowPointer = 20;
@@ -54,8 +54,7 @@ void THintWindow::ActivateHint(Point at, const std::string& text, Scale scale, R
     os_.setTitle(window_, text);   // what the system and its tools name the tip by
     surface_.resize(device.width, device.height);
     TCanvas canvas(surface_, scale, {0, 0}, device);
-    canvas.FillRect(units, clInfoBk);
-    canvas.FrameRect(units, clInfoText);
+    style::tip(canvas, units);
     canvas.TextOut(kPaddingX + 1, kPaddingY + 1, text, font);
     os_.setClientSize(window_, {device.width, device.height});
     os_.moveWindow(window_, PlacedInside({at.x, at.y, device.width, device.height}, area));

@@ -5,6 +5,7 @@
 
 #include "vcl/application.hpp"
 #include "vcl/hints.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
@@ -83,8 +84,7 @@ void TPopupMenu::layOut() {
 void TPopupMenu::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
     canvas.FillRect(r, clMenu);
-    canvas.Frame3D(r, syscolor::cl3DLight, syscolor::cl3DDkShadow, 1);
-    canvas.Frame3D(r, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
+    style::edge(canvas, r, style::Edge::RaisedButton);
 }
 
 void TPopupMenu::Popup(Point screen) { open(screen, nullptr); }

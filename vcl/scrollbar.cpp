@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vcl/forms.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
@@ -14,17 +15,6 @@ constexpr int kMaxArrowWidth = 16;
 constexpr int kThumbWidth = 12;
 constexpr unsigned kRepeatDelayMs = 400;
 constexpr unsigned kRepeatIntervalMs = 50;
-
-// The face first, the edges over it (see TCanvas::Frame3D).
-void drawButtonFace(TCanvas& canvas, Rect r, bool pressed) {
-    canvas.FillRect(r, colour::clBtnFace);
-    if (pressed) {
-        canvas.FrameRect(r, syscolor::clBtnShadow);
-    } else {
-        canvas.Frame3D(r, syscolor::cl3DLight, syscolor::cl3DDkShadow, 1);
-        canvas.Frame3D(r, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
-    }
-}
 
 // A small solid triangle pointing left or right, centred in r.
 void drawArrow(TCanvas& canvas, Rect r, bool pointsRight, int shift) {
@@ -95,16 +85,13 @@ void TScrollBar::Paint(TCanvas& canvas) {
     const Rect inc = IncrementButton();
     const bool holdDec = pressed_ == Part::Decrement && partAt(lastX_) == Part::Decrement;
     const bool holdInc = pressed_ == Part::Increment && partAt(lastX_) == Part::Increment;
-    canvas.Checker({dec.right(), 0, inc.left - dec.right(), Height()}, colour::clBtnFace, colour::clWhite);
-    drawButtonFace(canvas, dec, holdDec);
+    style::trough(canvas, {dec.right(), 0, inc.left - dec.right(), Height()});
+    style::buttonFace(canvas, dec, holdDec);
     drawArrow(canvas, dec, false, holdDec ? 1 : 0);
-    drawButtonFace(canvas, inc, holdInc);
+    style::buttonFace(canvas, inc, holdInc);
     drawArrow(canvas, inc, true, holdInc ? 1 : 0);
-    drawButtonFace(canvas, ThumbRect(), false);
-    if (Focused()) {
-        const Rect t = ThumbRect();
-        for (int x = t.left + 2; x < t.right() - 2; x += 2) canvas.Pixel(x, t.top + 2, colour::clBlack);
-    }
+    style::buttonFace(canvas, ThumbRect(), false);
+    if (Focused()) style::thumbFocus(canvas, ThumbRect());
 }
 
 void TScrollBar::step(Part part) {

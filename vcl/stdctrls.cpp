@@ -6,6 +6,7 @@
 
 #include "vcl/application.hpp"
 #include "vcl/forms.hpp"
+#include "vcl/style.hpp"
 
 namespace vcl {
 
@@ -24,8 +25,8 @@ void TPanel::SetBevelOuter(TBevelCut cut) {
 void TPanel::Paint(TCanvas& canvas) {
     Rect r = ClientRect();
     canvas.FillRect(r, Color());
-    canvas.Bevel(r, BevelOuter, BevelWidth);
-    canvas.Bevel(r, BevelInner, BevelWidth);
+    style::bevel(canvas, r, BevelOuter, BevelWidth);
+    style::bevel(canvas, r, BevelInner, BevelWidth);
 }
 
 // ---- TImage
@@ -92,9 +93,9 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     const bool raised = !Flat || (hot_ && !Application->captureForm());
     Rect edge = ClientRect();
     if (pressed)
-        canvas.Frame3D(edge, syscolor::clBtnShadow, syscolor::clBtnHighlight, 1);
+        style::edge(canvas, edge, style::Edge::Lowered);
     else if (raised)
-        canvas.Frame3D(edge, syscolor::clBtnHighlight, syscolor::clBtnShadow, 1);
+        style::edge(canvas, edge, style::Edge::Raised);
     const int shift = pressed ? 1 : 0;
     if (!Glyph.Empty())
         canvas.Draw(centred(Width(), Glyph.Width()) + shift, centred(Height(), Glyph.Height()) + shift, Glyph, true);
@@ -103,7 +104,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
         const int y = centred(Height(), canvas.TextHeight(Font));
         canvas.TextOut(x + shift, y + shift, caption_, Font);
     }
-    if (Focused()) canvas.FrameRect({3, 3, Width() - 6, Height() - 6}, colour::clWindowText);
+    if (Focused()) style::focusFrame(canvas, {3, 3, Width() - 6, Height() - 6});
 }
 
 void TSpeedButton::KeyDown(platform::Key key, TShiftState, char) {
@@ -159,8 +160,7 @@ void TSpeedButton::CaptureCancelled() {
 TBevel::TBevel(TWinControl* parent) : TControl(parent) {}
 
 void TBevel::Paint(TCanvas& canvas) {
-    canvas.HLine(0, 0, Width(), syscolor::clBtnShadow);
-    canvas.HLine(0, 1, Width(), syscolor::clBtnHighlight);
+    style::etchedLine(canvas, Width());
 }
 
 // A shape marks something (the magnifier's selected cell): clicks go through it.
