@@ -7,10 +7,13 @@
 // connection and PipeWire loop, as PipeWire calls back from its loop and the
 // portal's answers take their time; the event loop only takes the newest
 // frames under a lock. Frames come on change only: the last one stays valid.
-// Without a GPU the buffers are memory, mapped by PipeWire (MAP_BUFFERS).
+// Without a GPU the buffers are memory (MemFd): each is mapped only while its
+// frame is copied, as the compositor cycles through many buffers of a whole
+// screen each, and every page read of a mapping left in place stays resident.
 #include "platform/portal/screencast_source.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 #include <systemd/sd-bus.h>
@@ -60,7 +63,7 @@ struct Shared {
     std::atomic<bool> stop{false};
     std::atomic<Clock::rep> lastUse{0};
 
-    void touch() { lastUse = Clock::now().time_since_epoch().count(); }
+    void touch(Clock::time_point now = Clock::now()) { lastUse = now.time_since_epoch().count(); }
     bool idle() const { return Clock::now() - Clock::time_point(Clock::duration(lastUse.load())) > kIdleClose; }
     bool over() const { return stop || idle(); }
     void setPhase(CastPhase p) {
@@ -203,6 +206,35 @@ bool readStreams(sd_bus_message* m, std::vector<CastStream>& streams) {
     return !streams.empty();
 }
 
+// A buffer's memory while its frame is read: a MemFd mapped for the read, or
+// memory of our own.
+class MappedData {
+public:
+    explicit MappedData(const spa_data& data) {
+        if (data.type == SPA_DATA_MemPtr) {
+            bytes_ = static_cast<const std::uint8_t*>(data.data);
+        } else if (data.type == SPA_DATA_MemFd && data.fd >= 0) {
+            length_ = std::size_t{data.mapoffset} + data.maxsize;
+            void* map = mmap(nullptr, length_, PROT_READ, MAP_SHARED, static_cast<int>(data.fd), 0);
+            if (map != MAP_FAILED) {
+                map_ = map;
+                bytes_ = static_cast<const std::uint8_t*>(map) + data.mapoffset;
+            }
+        }
+    }
+    MappedData(const MappedData&) = delete;
+    MappedData& operator=(const MappedData&) = delete;
+    ~MappedData() {
+        if (map_) munmap(map_, length_);
+    }
+    const std::uint8_t* bytes() const { return bytes_; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t length_ = 0;
+    const std::uint8_t* bytes_ = nullptr;
+};
+
 // One PipeWire stream of the session and the newest frame it gave.
 struct StreamReader {
     Shared* shared = nullptr;
@@ -236,13 +268,21 @@ struct StreamReader {
         if (!order || buffer.n_datas < 1) return;
         const spa_data& data = buffer.datas[0];
         const std::size_t width = format.size.width, height = format.size.height;
-        if (!data.data || !data.chunk || (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
+        if (!data.chunk || (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
         const std::size_t stride = data.chunk->stride > 0 ? static_cast<std::size_t>(data.chunk->stride) : width * 4;
         if (width == 0 || height == 0 || stride < width * 4 ||
             std::size_t{data.chunk->offset} + stride * height > data.maxsize)
             return;
-        const auto* bytes = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
-        CastFrame frame{{static_cast<int>(width), static_cast<int>(height)}, std::vector<std::uint32_t>(width * height)};
+        const MappedData mapped(data);
+        if (!mapped.bytes()) return;
+        const std::uint8_t* bytes = mapped.bytes() + data.chunk->offset;
+        // Written over the last frame, under the lock: one frame of the screen
+        // is kept, not one more each time the screen changes.
+        std::lock_guard guard(shared->lock);
+        if (index >= shared->frames.size()) return;
+        CastFrame& frame = shared->frames[index];
+        frame.size = {static_cast<int>(width), static_cast<int>(height)};
+        frame.pixels.resize(width * height);
         for (std::size_t y = 0; y < height; ++y) {
             const std::uint8_t* row = bytes + y * stride;
             for (std::size_t x = 0; x < width; ++x) {
@@ -251,9 +291,6 @@ struct StreamReader {
                                               std::uint32_t{p[order->blue]};
             }
         }
-        std::lock_guard guard(shared->lock);
-        if (index >= shared->frames.size()) return;
-        shared->frames[index] = std::move(frame);
         shared->framed = true;
     }
 };
@@ -301,7 +338,7 @@ void receiveFrames(int fd, Shared& shared, const std::vector<CastStream>& stream
             spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof space);
             const spa_pod* params[] = {videoFormats(builder)};
             pw_stream_connect(reader.stream, PW_DIRECTION_INPUT, streams[i].node,
-                              static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                              PW_STREAM_FLAG_AUTOCONNECT,
                               params, 1);
         }
         shared.startRunning();
@@ -504,9 +541,10 @@ public:
     // the press, and takes over when its frame comes.
     Platform::ScreenRead read(Rect r, std::uint32_t* out) override {
         if (usingFallback_ && !frameMayCome_) return readScreenshot(r, out);
-        shared_->touch();
+        const Clock::time_point now = Clock::now();
+        shared_->touch(now);
         std::unique_lock guard(shared_->lock);
-        const CastFacts facts = factsLocked();
+        const CastFacts facts = factsLocked(now);
         const CastStep step = nextCastStep(facts);
         if (step == CastStep::Sample) {
             usingFallback_ = false;
@@ -540,9 +578,9 @@ public:
     }
 
 private:
-    CastFacts factsLocked() const {
+    CastFacts factsLocked(Clock::time_point now) const {
         return {shared_->phase, shared_->framed, !keptToken_.empty(), askingTold_,
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressedAt_)};
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - pressedAt_)};
     }
     bool sessionOver() {
         std::lock_guard guard(shared_->lock);

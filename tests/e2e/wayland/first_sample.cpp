@@ -4,9 +4,11 @@
 // read from the program's window every half millisecond until it changes.
 // The time includes the wait for the program's next sampling tick and, with
 // the portal, the whole screenshot. The targets take turns, so that each press
-// changes the colour; presses lie farther apart than a double click.
+// changes the colour; presses lie farther apart than a double click, or
+// PAUSE milliseconds apart (a source that keeps its session open for a while
+// after sampling is timed fresh with a longer pause).
 //
-//   first_sample WINDOW EYEDROPPER SWATCH TARGET1 TARGET2 REPETITIONS
+//   first_sample WINDOW EYEDROPPER SWATCH TARGET1 TARGET2 REPETITIONS [PAUSE]
 //   (points as X,Y: the eyedropper and the swatch in the window's client
 //   coordinates, the targets on the root) prints one line of milliseconds a
 //   press; exits 1 when a press took no colour within 10 s, 2 on misuse.
@@ -90,12 +92,17 @@ std::optional<double> timePress(Display* display, Window window, Point eyedroppe
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool counted = argc == 7 || argc == 8;
     std::optional<Point> points[4];
-    for (int i = 0; i < 4 && argc == 7; ++i) points[i] = parsePoint(argv[2 + i]);
-    const Window window = argc == 7 ? std::strtoul(argv[1], nullptr, 0) : 0;
-    const int repetitions = argc == 7 ? std::atoi(argv[6]) : 0;
-    if (window == 0 || repetitions <= 0 || !points[0] || !points[1] || !points[2] || !points[3]) {
-        std::fprintf(stderr, "usage: first_sample WINDOW EYEDROPPER SWATCH TARGET1 TARGET2 REPETITIONS (points as X,Y)\n");
+    for (int i = 0; i < 4 && counted; ++i) points[i] = parsePoint(argv[2 + i]);
+    const Window window = counted ? std::strtoul(argv[1], nullptr, 0) : 0;
+    const int repetitions = counted ? std::atoi(argv[6]) : 0;
+    const auto pause = argc == 8 ? std::chrono::milliseconds(std::atoi(argv[7])) : kBeyondDoubleClick;
+    if (window == 0 || repetitions <= 0 || pause < kBeyondDoubleClick || !points[0] || !points[1] || !points[2] ||
+        !points[3]) {
+        std::fprintf(stderr,
+                     "usage: first_sample WINDOW EYEDROPPER SWATCH TARGET1 TARGET2 REPETITIONS [PAUSE] (points as X,Y, "
+                     "PAUSE in ms, at least 600)\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "first_sample: press %d took no colour\n", i + 1);
             status = 1;
         }
-        std::this_thread::sleep_until(started + kBeyondDoubleClick);
+        std::this_thread::sleep_until(started + pause);
     }
     XCloseDisplay(display);
     return status;

@@ -41,6 +41,8 @@ TEST(CastFrames, EachStreamShowsItsOutputInDevicePixels) {
         std::vector<std::uint32_t> expected;
     } cases[] = {
         {"scale 1", {9, 19, 3, 1}, {0x010913, 0x010A13, 0x010B13}},
+        {"scale 1, rows of the frame", {9, 19, 2, 2}, {0x010913, 0x010A13, 0x010914, 0x010A14}},
+        {"scale 1, at the frame's far corner", {98, 98, 2, 2}, {0x016262, 0x016362, 0x016263, 0x016363}},
         {"scale 2: the tip's device pixel and its neighbours", {109, 19, 3, 1}, {0x021326, 0x021426, 0x021526}},
         {"a block across the outputs' edge", {98, 10, 3, 1}, {0x01620A, 0x01630A, 0x020014}},
         {"off every output reads black", {160, 70, 2, 1}, {0, 0}},
