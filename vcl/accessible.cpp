@@ -437,13 +437,18 @@ void TAccessibleTree::stopListening() {
     announcements_.clear();
 }
 
-// A control first seen (a new dialog's) is remembered without telling.
+// A control first seen (a new dialog's, a menu's) is remembered without
+// telling, but for the focus it comes with: readers follow the focus by its
+// state.
 bool TAccessibleTree::compare(const TControl& c) {
     AccessibleNode now = Describe(c);
     const auto it = told_.find(now.id);
     const bool focusGained = (now.states & platform::kStateFocused) &&
                              (it == told_.end() || !(it->second.states & platform::kStateFocused));
-    if (it != told_.end()) tell(it->second, now);
+    if (it != told_.end())
+        tell(it->second, now);
+    else if (focusGained)
+        events_->stateChanged(now.id, platform::kStateFocused, true);
     told_[now.id] = std::move(now);
     return focusGained;
 }

@@ -87,15 +87,15 @@ void TPopupMenu::Paint(TCanvas& canvas) {
     style::edge(canvas, r, style::Edge::RaisedButton);
 }
 
-void TPopupMenu::Popup(Point screen) { open(screen, nullptr); }
+void TPopupMenu::Popup(Point screen) { open(screen, nullptr, screen); }
 
 void TPopupMenu::PopupBelow(const TControl& control) {
-    open(control.ClientToScreen({0, control.Height()}), items_.empty() ? nullptr : items_.front());
+    open(control.ClientToScreen({0, control.Height()}), items_.empty() ? nullptr : items_.front(), std::nullopt);
 }
 
 // While the menu holds the pointer nothing else lies under it: no control of
 // another form stays hot.
-void TPopupMenu::open(Point screen, TMenuItem* highlighted) {
+void TPopupMenu::open(Point screen, TMenuItem* highlighted, std::optional<Point> pointer) {
     CloseUp();
     for (TForm* form : Application->Forms())
         if (form != this) form->EndHover();
@@ -109,7 +109,7 @@ void TPopupMenu::open(Point screen, TMenuItem* highlighted) {
     highlight(highlighted);
     open_ = true;
     armed_ = false;
-    openedAt_ = screen;
+    pointerAt_ = pointer;
     Application->SetOpenMenu(this);
     ShowWindow();
     SetCaptureControl(this);
@@ -167,8 +167,17 @@ void TPopupMenu::HandleMouse(const platform::MouseEvent& event) {
             highlight(itemAt(p));
             break;
         case platform::MouseEvent::Action::Move:
-            if (event.screen != openedAt_) armed_ = true;
-            if (armed_) highlight(itemAt(p));
+            // A window that appears under a resting pointer may be told of a
+            // move; only one that went somewhere moves the highlight. Opened
+            // by keyboard, the menu learns where the pointer rests first.
+            if (event.screen == pointerAt_) break;
+            if (!pointerAt_) {
+                pointerAt_ = event.screen;
+                break;
+            }
+            pointerAt_ = event.screen;
+            armed_ = true;
+            highlight(itemAt(p));
             break;
         case platform::MouseEvent::Action::Release:
             if (TMenuItem* item = itemAt(p); item && armed_) Choose(*item);

@@ -58,7 +58,7 @@ protected:
 
 private:
     void layOut();
-    void open(Point screen, TMenuItem* highlighted);
+    void open(Point screen, TMenuItem* highlighted, std::optional<Point> pointer);
     void highlight(TMenuItem* item);
     void step(int by);
     TMenuItem* itemAt(Point client);
@@ -69,7 +69,7 @@ private:
     // Releases choose only once the pointer has moved or pressed in the menu:
     // the release of the right press that opened it chooses nothing.
     bool armed_ = false;
-    Point openedAt_;
+    std::optional<Point> pointerAt_;   // screen, where the pointer was last seen
 };
 
 }  // namespace vcl

@@ -9,7 +9,8 @@
 // system's own captures (menu mode after Alt), which are no loss;
 // WM_CANCELMODE needs no case of its own, since DefWindowProc releases the
 // capture and the WM_CAPTURECHANGED that follows reports it. System keys
-// go on to DefWindowProc afterwards, so Alt+F4 still closes. Disabled windows
+// go on to DefWindowProc afterwards, so Alt+F4 still closes, but their
+// characters do not when they are the program's access keys. Disabled windows
 // get no input at all: EnableWindow sees to that.
 #include "platform/win32/win32_platform.hpp"
 
@@ -33,6 +34,11 @@ constexpr ButtonMessage kButtonMessages[] = {
     {WM_MBUTTONDOWN, MouseEvent::Action::Press, MouseButton::Middle},
     {WM_MBUTTONUP, MouseEvent::Action::Release, MouseButton::Middle},
 };
+
+bool isAccessCharacter(WPARAM character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+           (character >= '0' && character <= '9');
+}
 
 const ButtonMessage* buttonMessage(UINT message) {
     for (const ButtonMessage& b : kButtonMessages)
@@ -154,6 +160,12 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
     case WM_SYSKEYDOWN:
         onKeyDown(window, wParam);
         break;
+    case WM_SYSCHAR:
+        // Alt and a letter or digit is an access key of the program's own.
+        // DefWindowProc would look for it in the system menu (Mi&nimize takes
+        // Alt+N) and keep the keyboard in menu mode.
+        if (isAccessCharacter(wParam)) return 0;
+        break;
     case WM_SETFOCUS:
         onFocus(window, true);
         return 0;
@@ -181,7 +193,7 @@ LRESULT Win32Platform::onWindowMessage(Win32Window& window, UINT message, WPARAM
         if (window.kind == WindowKind::Tooltip) return HTTRANSPARENT;   // the pointer reaches what lies below
         break;
     case WM_MOUSEACTIVATE:
-        if (window.kind == WindowKind::Tooltip) return MA_NOACTIVATE;
+        if (window.kind == WindowKind::Tooltip || window.kind == WindowKind::Menu) return MA_NOACTIVATE;
         break;
     default:
         break;

@@ -1,9 +1,12 @@
-// Win32 backend: windows of the three kinds, their geometry, stacking,
+// Win32 backend: windows of every kind, their geometry, stacking,
 // region and painting.
 //
 // Features: Tool (WS_EX_TOOLWINDOW caption with a close button only, owned by
 // the application window), Popup (borderless), Dialog (owned, captioned) and
-// Tooltip (borderless, topmost, never activated, transparent to the pointer);
+// Tooltip (borderless, topmost, never activated, transparent to the pointer),
+// Menu (as the tooltip, but taking the pointer: SetCapture brings it the
+// presses on the program's windows, and one on another program's window
+// takes the activation from the owner, which closes it);
 // topmost on and off with SetWindowPos; the frame measured from the real
 // window, so that it is right at any DPI; icons at the sizes of the window's
 // dpi; CreatePolygonRgn(ALTERNATE) with SetWindowRgn; present() through the
@@ -38,6 +41,7 @@ Styles stylesFor(const WindowSpec& spec) {
     case WindowKind::Dialog:
         return {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME | topmost};
     case WindowKind::Tooltip:
+    case WindowKind::Menu:
         return {WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE};
     }
     return {WS_POPUP, topmost};
@@ -177,7 +181,7 @@ void Win32Platform::showWindow(WindowId window) {
         GetWindowRect(w->hwnd, &placed);
     } else {
         GetWindowRect(w->hwnd, &placed);
-        const bool activates = w->kind != WindowKind::Popup && w->kind != WindowKind::Tooltip;
+        const bool activates = w->kind == WindowKind::Tool || w->kind == WindowKind::Dialog;
         ShowWindow(w->hwnd, activates ? SW_SHOW : SW_SHOWNA);
     }
     SetWindowPos(w->hwnd, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

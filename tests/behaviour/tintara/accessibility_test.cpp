@@ -424,6 +424,7 @@ TEST_F(AccessibilityTest, TheNotationMenuIsAMenuWhoseHighlightedItemHasTheFocus)
     const vcl::TControl* first = menu->Components()[0];
     const vcl::TControl* second = menu->Components()[1];
     EXPECT_TRUE(events.has("focus", first));
+    EXPECT_TRUE(events.has("+state " + std::to_string(kStateFocused), first)) << "readers follow the state";
     events.events.clear();
     os.key(platform::Key::Down);
     EXPECT_TRUE(events.has("focus", second));

@@ -83,7 +83,12 @@ TEST_F(NotationMenuTest, EveryNotationByPressDragAndRelease) {
 TEST_F(NotationMenuTest, AltNOpensBelowTheHtmlButtonAndTheKeysMoveAndChoose) {
     openByKey();   // collapsed: the buttons lie outside the window, the menu opens all the same
     ASSERT_TRUE(menuShows());
-    EXPECT_EQ(highlighted(), "#RRGGBB");
+    const platform::Point overThirdItem = itemCentre(2);
+    os.key(Key::Escape);
+    os.moveMouse(overThirdItem);
+    openByKey();
+    os.moveMouse(overThirdItem);   // what a system may send for the window appearing under the pointer
+    EXPECT_EQ(highlighted(), "#RRGGBB") << "a pointer at rest moves no highlight";
     const struct {
         Key key;
         const char* highlighted;

@@ -88,6 +88,11 @@ check "and the slots with their colours" review_to KP_Prior \
 press_hear "Ctrl+Z says the colour it put back" "Rückgängig: #FFFFFF" ctrl+z
 press_hear "Ctrl+Y the colour it redid" "Wiederholt: #FEFFFF" ctrl+y
 
+# The menu of notations: its items are said as the keys move through them.
+press_hear "Alt+N opens the menu of notations on its first item" "#RRGGBB" alt+n
+press_hear "Down says the next item" "rgb(R, G, B)" Down Down
+press_hear "Return copies in it and says what it copied" "In die Zwischenablage kopiert: rgb(254, 255, 255)" Return
+
 # The eyedropper by keyboard samples at the pointer, and says what it took.
 press_hear "the eyedropper key says how it is used" "Pipette: Pfeiltasten bewegen, Eingabe übernimmt, Escape bricht ab" alt+p
 press_hear "and Return says the colour it took" "Pipette übernommen: #" Return

@@ -18,6 +18,9 @@
 #   clipboard_is TEXT         succeeds when the CLIPBOARD holds TEXT
 #   clipboard_matches REGEX   succeeds when the CLIPBOARD's text matches REGEX
 #   copy_html, copy_hex       the two copy buttons (on the expanded window)
+#   paste_colour TEXT WINDOW  TEXT offered on the CLIPBOARD (xclip, stopped again), Ctrl+V
+#                             on WINDOW, then the HTML copy button; fails unless it copies TEXT
+#   menu_item_at MENU INDEX   the screen centre of item INDEX of the popup menu window MENU
 #   toggle_on_top, toggle_expanded, open_colour_dialog
 
 PICKER_EYEDROPPER="20 50"
@@ -96,6 +99,24 @@ clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 clipboard_is() { [[ "$(clipboard)" == "$1" ]]; }
 clipboard_matches() { [[ "$(clipboard)" =~ $1 ]]; }
 copy_html() { click_at 228 171; }
+
+paste_colour() {
+    local offering pasted=0
+    printf '%s' "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    offering=$!
+    xs_wait_for "$XS_WAIT" clipboard_is "$1" && xs_key "$2" ctrl+v && copy_html &&
+        xs_wait_for "$XS_WAIT" clipboard_is "$1" || pasted=1
+    kill "$offering" 2>/dev/null
+    return "$pasted"
+}
+
+# The menu's frame is 3 pixels wide; its items are of one height.
+menu_item_at() {
+    local mx my mw mh items=5
+    read -r mx my mw mh <<<"$(xs_client_geometry "$1")"
+    local height=$(((mh - 6) / items))
+    echo $((mx + mw / 2)) $((my + 3 + height * $2 + height / 2))
+}
 copy_hex() { click_at 227 195; }
 toggle_on_top() { click_at 10 10; }
 toggle_expanded() { click_at 10 119; }

@@ -17,39 +17,24 @@ xs_require xclip import || exit 1
 
 "$program" &
 pid=$!
-xclip_pid=
-trap 'kill $pid $xclip_pid 2>/dev/null; xs_stop' EXIT
+trap 'kill $pid 2>/dev/null; xs_stop' EXIT
 w=$(xs_window_of_pid "$pid") || exit 1
 read -r cx cy _ _ <<<"$(xs_client_geometry "$w")"
 
 # The program's popup menu window; its id, or nothing.
 menu() { xs_unmanaged_window "$pid" _NET_WM_WINDOW_TYPE_POPUP_MENU; }
 no_menu() { ! menu; }
-# The screen centre of item INDEX (0 to 4): a frame of 3 pixels, five items of one height.
-item_at() {
-    local mx my mw mh
-    read -r mx my mw mh <<<"$(xs_client_geometry "$(menu)")"
-    local height=$(((mh - 6) / 5))
-    echo $((mx + mw / 2)) $((my + 3 + height * $1 + height / 2))
-}
 # Whether item INDEX shows in the highlight colour (the classic scheme's navy).
 item_lit() {
     local x y left
-    read -r x y <<<"$(item_at "$1")"
+    read -r x y <<<"$(menu_item_at "$(menu)" "$1")"
     read -r left _ _ _ <<<"$(xs_client_geometry "$(menu)")"
     xs_pixel_is $((left + 5)) "$y" 000080
 }
 
 toggle_expanded
 check "expanded to 344x247" xs_wait_for "$XS_WAIT" bash -c "[[ \$(xwininfo -id $w | awk '/Height:/{print \$NF}') == 247 ]]"
-printf '%s' "#12FF80" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-xclip_pid=$!
-xs_wait_for "$XS_WAIT" clipboard_is "#12FF80"
-xs_key "$w" ctrl+v
-copy_html
-check "the colour is pasted" xs_wait_for "$XS_WAIT" clipboard_is "#12FF80"
-kill "$xclip_pid" 2>/dev/null
-xclip_pid=
+check "the colour is pasted" paste_colour "#12FF80" "$w"
 
 # A right press and release on the HTML copy button: the menu at the pointer, nothing chosen.
 picker_press mousemove $((cx + 228)) $((cy + 171)) click 3
@@ -59,7 +44,7 @@ check_eq "it is named for what it holds" '"Notationen"' "$(xs_prop "$m" _NET_WM_
 read -r mx my _ _ <<<"$(xs_client_geometry "$m")"
 check_eq "its top-left lies at the pointer" "$((cx + 228)) $((cy + 171))" "$mx $my"
 check "the release of the press chose nothing" clipboard_is "#12FF80"
-read -r ix iy <<<"$(item_at 3)"
+read -r ix iy <<<"$(menu_item_at "$(menu)" 3)"
 picker_press mousemove "$ix" "$iy" click 1
 check "clicking hsl() copies the colour in it" xs_wait_for "$XS_WAIT" clipboard_is "hsl(148, 100%, 54%)"
 check "and unmaps the menu" xs_wait_for "$XS_WAIT" no_menu
@@ -67,7 +52,7 @@ check "and unmaps the menu" xs_wait_for "$XS_WAIT" no_menu
 # Press on the HEX copy button, drag to rgb(), release.
 picker_press mousemove $((cx + 227)) $((cy + 195)) mousedown 3
 check "a right press on the HEX copy button maps it too" xs_wait_for "$XS_WAIT" menu
-read -r ix iy <<<"$(item_at 2)"
+read -r ix iy <<<"$(menu_item_at "$(menu)" 2)"
 xdotool mousemove "$ix" "$iy"
 picker_settle
 xdotool mouseup 3
