@@ -6,7 +6,8 @@
 // moved through accSelect; and the WinEvents of these changes, received by an
 // out-of-context SetWinEventHook; what an action says, as the alert child's
 // name on EVENT_SYSTEM_ALERT; the access keys and the keyboard's eyedropper
-// typed with SendInput. One line per check; exit status 1 if any failed.
+// typed with SendInput; the menu of notations, a menu popup of menu items.
+// One line per check; exit status 1 if any failed.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -166,6 +167,40 @@ const Control* named(const std::vector<Control>& controls, const std::string& pr
     return nullptr;
 }
 
+// The menu of notations, opened by Alt+N: a menu popup of menu items, the
+// first one focused, that Down and Return choose from.
+void readNotationMenu(IAccessible* window) {
+    events.clear();
+    typeChord({VK_MENU, 'N'});
+    HWND popup = nullptr;
+    check("Alt+N opens the menu of notations",
+          waitFor([&] { return (popup = FindWindowW(nullptr, L"Notationen")) != nullptr && IsWindowVisible(popup); }));
+    IAccessible* menu = nullptr;
+    if (!popup || FAILED(AccessibleObjectFromWindow(popup, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                    reinterpret_cast<void**>(&menu))))
+        return check("its window answers with an IAccessible", false);
+    VARIANT role;
+    VariantInit(&role);
+    menu->get_accRole(child(CHILDID_SELF), &role);
+    check("it is a menu popup", role.vt == VT_I4 && role.lVal == ROLE_SYSTEM_MENUPOPUP);
+    std::string items;
+    bool allItems = true;
+    for (const Control& c : readTree(menu)) {
+        items += c.name + "|";
+        allItems = allItems && c.role == ROLE_SYSTEM_MENUITEM;
+    }
+    check("of menu items named by their notations", allItems && items == "#RRGGBB|RRGGBB|rgb(R, G, B)|hsl(H, S%, L%)|R, G, B|",
+          items);
+    check("the first one focused", waitFor([&] { return received(EVENT_OBJECT_FOCUS, 1); }));
+    typeChord({VK_DOWN});
+    typeChord({VK_RETURN});
+    check("Down and Return copy in the second notation", waitFor([] { return clipboardText() == "80FFFF"; }),
+          clipboardText());
+    check("and say so", waitFor([&] { return said(window, "In die Zwischenablage kopiert: 80FFFF"); }),
+          nameOf(window, kAlertChild));
+    menu->Release();
+}
+
 std::string valueOf(IAccessible* window, LONG id) {
     BSTR text = nullptr;
     return window->get_accValue(child(id), &text) == S_OK ? utf8Of(text) : std::string();
@@ -320,6 +355,7 @@ void readWindow(HWND hwnd) {
               waitFor([&] { return said(window, "Pipette abgebrochen: #80FFFF"); }), nameOf(window, kAlertChild));
         check("which the HTML text shows again", waitFor([&] { return valueOf(window, html->id) == "#80FFFF"; }),
               valueOf(window, html->id));
+        readNotationMenu(window);
     }
 
     if (alerts) UnhookWinEvent(alerts);
