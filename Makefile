@@ -6,11 +6,12 @@ PREFIX ?= /usr/local
 
 .PHONY: build install uninstall deb run test test-long screenshot windows bench fuzz clean
 
-# Only the program and its icons: the tests and benchmarks are built by `make test` and `make bench`.
+# The release preset configures the program alone (its modules and icons): the tests and
+# benchmarks are built by `make test` and `make bench`.
 build:
 	@scripts/install-deps run
 	cmake --preset release >/dev/null
-	cmake --build --preset release --target tintara wayland_session accessibility desktop-icons -j $(JOBS)
+	cmake --build --preset release -j $(JOBS)
 
 # Into $(PREFIX), staged under $(DESTDIR) when it is set; build/release/install_manifest.txt
 # lists what was written, install_folders.txt the folders made for it.
