@@ -170,5 +170,30 @@ TEST_F(NotationMenuTest, ABusyClipboardGivesTheErrorBoxOnceTheMenuHasClosed) {
     EXPECT_FALSE(menuShows());
 }
 
+class NotationMenuAt200Test : public PickerTest {
+protected:
+    NotationMenuAt200Test() : PickerTest(192) {}
+};
+
+// At twice the scale, near the bottom right of the screen: the menu stays
+// inside the work area and its items are chosen where they are drawn.
+TEST_F(NotationMenuAt200Test, TheMenuKeepsToTheWorkAreaAndItsItemsToTheirPlaces) {
+    clickOn(window->BTN);
+    const platform::Rect desktop = platform::HeadlessPlatform::kDefaultDesktop;
+    const platform::Size outer = window->OuterDeviceSize();
+    window->MoveTo({desktop.right() - outer.width, desktop.bottom() - outer.height});
+    os.moveMouse(centreOf(window->SpeedButton1));
+    os.press(MouseButton::Right);
+    os.release(MouseButton::Right);
+    const vcl::TPopupMenu* menu = window->NotationMenu.get();
+    ASSERT_TRUE(menu && menu->IsOpen());
+    const platform::Rect shown = os.outerRect(menu->windowId());
+    EXPECT_EQ(shown.intersection(desktop), shown) << "inside the screen";
+    EXPECT_LT(shown.top, os.pointer().y) << "moved up to fit";
+    EXPECT_EQ(shown.height, 2 * menu->Height());
+    os.click(centreOf(menu->Components()[4]));
+    EXPECT_EQ(os.clipboardText(), "255, 255, 255");
+}
+
 }  // namespace
 }  // namespace tintara::testing
