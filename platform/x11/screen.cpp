@@ -66,7 +66,8 @@ CursorId X11Platform::loadCursor(const std::string& resourceName) {
 }
 
 void X11Platform::setCursor(CursorId cursor) {
-    currentCursor_ = cursors_.find(cursor) ? *cursors_.find(cursor) : None;
+    const Cursor* made = cursors_.find(cursor);
+    currentCursor_ = made ? *made : None;
     for (const auto& [id, w] : windows_) XDefineCursor(display_, w.xid, currentCursor_);
     if (captureWindow_ != 0)
         XChangeActivePointerGrab(display_, ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
