@@ -1,7 +1,10 @@
 // Features: one portal session per sampling, opened at the press and closed a
 // few seconds after the last read, so that the desktop's sharing indicator
 // shows only around sampling; the restore token the portal hands back is
-// kept (restore_token.hpp), so that the desktop's question comes once.
+// kept (restore_token.hpp), so that the desktop's question comes once. What
+// each press does with the session is cast_choice.hpp's: without a token the
+// press ends with word of the question while the session waits for the
+// answer; a cancel or a stream without frames gives the cast up for the run.
 //
 // Quirks: the session runs in a thread of its own, with its own bus
 // connection and PipeWire loop, as PipeWire calls back from its loop and the
