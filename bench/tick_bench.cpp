@@ -69,8 +69,8 @@ void warp(Session& s, int x, int y) {
 // Dispatches the program's events for a while, so that mapping and the first
 // expose are done before anything is measured.
 void settle(Session& s, unsigned ms) {
-    const std::uint32_t until = s.os->nowMs() + ms;
-    while (s.os->nowMs() < until && s.app->DispatchOne()) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && s.app->DispatchOne()) {
     }
 }
 

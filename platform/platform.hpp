@@ -15,7 +15,7 @@
 // - Everything runs on one thread. The sink hears of input and of the
 //   window manager from inside dispatch(); the calls that change what it
 //   reports may tell it at once, before they return (activate and hiding
-//   send onFocus, showWindow may send onExpose, setCapture may report an
+//   send focus events, showWindow may send Exposed, setCapture may report an
 //   earlier capture's loss), and vcl/ takes either.
 // - dispatch() may run nested: a handler that runs a modal loop calls it
 //   again from inside an event or a tick; no event may be lost or handled
@@ -231,6 +231,35 @@ struct KeyEvent {
     unsigned modifiers = 0;
 };
 
+// What happens to a window, apart from the mouse and the keys.
+struct WindowEvent {
+    enum class Kind {
+        FocusGained,
+        FocusLost,
+        // The user asks to close it (the close button, Alt+F4), even a
+        // disabled one where the system sends it there.
+        CloseRequested,
+        CaptureLost,
+        // area must be presented again. Once after every showWindow, for the
+        // whole client area, where pixels presented before then are dropped
+        // (X11); a backend that keeps what was presented and shows it by
+        // itself sends none (Win32).
+        Exposed,
+        // Another program destroyed it (the program's own destroyWindow says nothing).
+        Destroyed,
+        // The window manager's frame turned out other than frameInsets said before.
+        FrameChanged,
+        // It is to be drawn at another dpi now (it moved to a monitor of
+        // another scale, or the user changed the setting); area, when not
+        // empty, is where the system would have the outer window go at that scale.
+        DpiChanged,
+    };
+    WindowEvent(Kind what, WindowId of, Rect where = {}) : kind(what), window(of), area(where) {}
+    Kind kind;
+    WindowId window;
+    Rect area;   // Exposed and DpiChanged only
+};
+
 // Where backends deliver everything that happens. Implemented once, in vcl/.
 //
 // Mouse. The target of an event is the window holding capture (setCapture),
@@ -248,9 +277,9 @@ struct KeyEvent {
 // with the pointer outside that window; a window disabled under the pointer
 // still gets its Leave.
 // Keys go to the active window while it is enabled.
-// Focus: activating a window sends onFocus(old, false) before
-// onFocus(new, true); hiding the active window sends onFocus(it, false);
-// destroyWindow on it may send onFocus(it, false) (Win32) or nothing.
+// Focus: activating a window sends FocusLost for the old one before
+// FocusGained for the new; hiding the active window sends its FocusLost;
+// destroyWindow on it may send FocusLost (Win32) or nothing.
 // Capture lost: another program takes the pointer (a grab, a menu), or the
 // window holding capture or grab is hidden or destroyed from outside; each
 // window that held one hears it once, and the press in progress then belongs
@@ -261,24 +290,7 @@ public:
     virtual ~EventSink() = default;
     virtual void onMouse(const MouseEvent& event) = 0;
     virtual void onKey(const KeyEvent& event) = 0;
-    virtual void onFocus(WindowId window, bool gained) = 0;
-    // The user asks to close the window (the close button, Alt+F4), even a
-    // disabled one where the system sends it there.
-    virtual void onCloseRequest(WindowId window) = 0;
-    virtual void onCaptureLost(WindowId window) = 0;
-    // The area must be presented again. Once after every showWindow, for the
-    // whole client area, where pixels presented before then are dropped
-    // (X11); a backend that keeps what was presented and shows it by itself
-    // sends none (Win32).
-    virtual void onExpose(WindowId window, Rect area) = 0;
-    // Another program destroyed the window (the program's own destroyWindow says nothing).
-    virtual void onDestroyed(WindowId) {}
-    // The window manager's frame turned out other than frameInsets said before.
-    virtual void onFrameChanged(WindowId) {}
-    // The window is to be drawn at another dpi now (it moved to a monitor of
-    // another scale, or the user changed the setting). suggestedOuter, when
-    // not empty, is where the system would have it go at that scale.
-    virtual void onDpiChanged(WindowId, Rect /*suggestedOuter*/) {}
+    virtual void onWindow(const WindowEvent& event) = 0;
     // The screen readers' side that startAccessibility returned has gone (no
     // accessibility bus answered, or it went away): tell it nothing more.
     virtual void onAccessibilityEnded() {}
@@ -354,8 +366,6 @@ public:
     // due ticks and events. Returns false once the display is gone and no
     // more events will come. May run nested (see the top of this file).
     virtual bool dispatch() = 0;
-    // Milliseconds from some start, for the program's own clock.
-    virtual std::uint32_t nowMs() = 0;
     // Ticks every intervalMs from inside dispatch(); an interval below 10 ms
     // may count as 10 ms (Win32 and headless raise it, the program asks
     // none so short). 0 when the system grants no timer. A tick may stop its
@@ -371,16 +381,16 @@ public:
     // above its owner, whatever its own topmost flag, and activating it
     // raises the owner with it.
     virtual WindowId createWindow(const WindowSpec& spec) = 0;
-    // Ends its capture. No onDestroyed follows; onFocus(false) and
-    // onCaptureLost are owed to nobody, though a system may send them while
+    // Ends its capture. No Destroyed follows; FocusLost and
+    // CaptureLost are owed to nobody, though a system may send them while
     // it destroys (Win32).
     virtual void destroyWindow(WindowId window) = 0;
     // Maps and raises; does not activate (the program calls activate). The
-    // first onExpose after it says when presented pixels are seen.
+    // first Exposed after it says when presented pixels are seen.
     virtual void showWindow(WindowId window) = 0;
-    // Deactivates it if active (onFocus false). vcl/ releases its capture
+    // Deactivates it if active (FocusLost). vcl/ releases its capture
     // before it hides a window; a grab of the window that hiding ends is
-    // reported by onCaptureLost.
+    // reported by CaptureLost.
     virtual void hideWindow(WindowId window) = 0;
     virtual void moveWindow(WindowId window, Point outerTopLeft) = 0;
     // Keeps the presented pixels that still fit; the rest shows black until presented.
@@ -388,7 +398,7 @@ public:
     // The frame around the client area as known now: the system's frame of
     // a Tool or Dialog window, none for Popup, Tooltip and Menu where the system
     // adds none. Where the window manager makes it known or changes it later,
-    // onFrameChanged follows.
+    // FrameChanged follows.
     virtual Insets frameInsets(WindowId window) = 0;
     virtual Point clientOrigin(WindowId window) = 0;   // screen position of client (0, 0)
     virtual void setTopmost(WindowId window, bool topmost) = 0;
@@ -408,7 +418,7 @@ public:
     virtual void setRegion(WindowId window, const std::vector<Point>& evenOddPolygon) = 0;
     // Shows these areas of the surface (device pixels, clipped to the surface
     // and the window) in the window, all of one repaint at once. The surface
-    // may change as soon as present returns. Before the first onExpose after
+    // may change as soon as present returns. Before the first Exposed after
     // a show the pixels may be dropped (X11 drops them); the expose asks again.
     virtual void present(WindowId window, const Surface& surface, const std::vector<Rect>& areas) = 0;
     // Memory of size.width x size.height words that the window's surface may
@@ -426,7 +436,7 @@ public:
     // ---- Pointer and cursors.
     // The window gets every mouse event until releaseCapture, wherever the
     // pointer is. Where the system refuses (another program grabs), the loss
-    // is reported by onCaptureLost from the next dispatch(), never from
+    // is reported by CaptureLost from the next dispatch(), never from
     // inside this call; taking capture from another window of ours may
     // report that window's loss at once (Win32).
     virtual void setCapture(WindowId window) = 0;
@@ -448,9 +458,15 @@ public:
     virtual void setCursor(CursorId cursor) = 0;
 
     // ---- Screen and monitors.
-    // The user starts sampling: a source that works from a picture of
-    // the desktop (a Wayland desktop's portal) asks for a new one now.
-    virtual void beginScreenReads() {}
+    // Whether the screen can be read as a whole here: under a Wayland
+    // compositor that hands out no pictures, only the program's own windows;
+    // Nothing where the screen source asked for (TINTARA_SCREEN_SOURCE) cannot
+    // start, whose reads then give NoPicture.
+    enum class ScreenReach { Whole, OwnWindowsOnly, Nothing };
+    // The user starts sampling: a source that works from a picture of the
+    // desktop (a Wayland desktop's portal) asks for a new one now. Answers
+    // how much of the screen the reads can see.
+    virtual ScreenReach beginScreenReads() { return ScreenReach::Whole; }
     // Done: w*h pixels 0x00RRGGBB of the desktop at r, in screen coordinates,
     // written to out; what lies off every screen is black. Otherwise out is
     // untouched: NoPicture while there is none yet (an answer pending) or none
@@ -463,26 +479,15 @@ public:
     virtual ScreenRead readScreen(Rect r, std::uint32_t* out) = 0;
     // Why the last Denied or Failed read had no picture, where that is known.
     virtual ScreenTrouble screenTrouble() { return {}; }
-    // Whether the screen can be read as a whole here: under a Wayland
-    // compositor that hands out no pictures, only the program's own windows;
-    // Nothing where the screen source asked for (TINTARA_SCREEN_SOURCE) cannot
-    // start, whose reads then give NoPicture.
-    enum class ScreenReach { Whole, OwnWindowsOnly, Nothing };
-    virtual ScreenReach screenReach() { return ScreenReach::Whole; }
     virtual Rect virtualDesktop() = 0;
-    virtual Rect primaryMonitor() = 0;
     // The monitor the window lies on: the one holding most of it (Win32,
     // headless) or its centre (X11); off every monitor, the nearest one or
-    // the whole desktop.
+    // the whole desktop. For window 0, the primary monitor.
     virtual Rect monitorOf(WindowId window) = 0;
     // The part of the window's monitor that windows may use: the monitor less
     // the panels and docks the desktop keeps free; the monitor itself where
     // nothing says so.
     virtual Rect workArea(WindowId window) = 0;
-
-    // ---- System colours: the desktop's current value of each, asked again
-    // at every repaint (the user may change the scheme).
-    virtual std::uint32_t systemColor(SystemColour colour) = 0;
 
     // ---- Clipboard: UTF-8 text, whichever encodings the system offers
     // other programs. False when the clipboard cannot be opened (another
@@ -492,8 +497,12 @@ public:
     // its owner does not answer in time); nullopt when it cannot be opened.
     virtual std::optional<std::string> readClipboardText(WindowId owner) = 0;
 
-    // ---- Text, rasterised by the backend into a form's surface, clipped to
-    // clip; the only pixels that may differ between backends. topLeft is the
+    // ---- The look: system colours and text.
+    // The desktop's current value of each colour, asked again at every
+    // repaint (the user may change the scheme).
+    virtual std::uint32_t systemColor(SystemColour colour) = 0;
+    // Text, rasterised by the backend into a form's surface, clipped to clip;
+    // the only pixels that may differ between backends. topLeft is the
     // top-left of the text's line box (ascent above the baseline).
     virtual TextMetrics measureText(const FontSpec& font, const std::string& text) = 0;
     virtual void drawText(Surface& surface, Rect clip, Point topLeft, const FontSpec& font,

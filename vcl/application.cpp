@@ -210,6 +210,20 @@ void TApplication::onKey(const platform::KeyEvent& event) {
     Guard([&] { form->HandleKey(event); });
 }
 
+void TApplication::onWindow(const platform::WindowEvent& event) {
+    using Kind = platform::WindowEvent::Kind;
+    switch (event.kind) {
+        case Kind::FocusGained: return onFocus(event.window, true);
+        case Kind::FocusLost: return onFocus(event.window, false);
+        case Kind::CloseRequested: return onCloseRequest(event.window);
+        case Kind::CaptureLost: return onCaptureLost(event.window);
+        case Kind::Exposed: return onExpose(event.window, event.area);
+        case Kind::Destroyed: return onDestroyed(event.window);
+        case Kind::FrameChanged: return onFrameChanged(event.window);
+        case Kind::DpiChanged: return onDpiChanged(event.window, event.area);
+    }
+}
+
 void TApplication::onFocus(platform::WindowId window, bool gained) {
     TForm* form = formOf(window);
     if (!form) return;

@@ -94,13 +94,14 @@ private:
 
     void onMouse(const platform::MouseEvent& event) override;
     void onKey(const platform::KeyEvent& event) override;
-    void onFocus(platform::WindowId window, bool gained) override;
-    void onCloseRequest(platform::WindowId window) override;
-    void onCaptureLost(platform::WindowId window) override;
-    void onExpose(platform::WindowId window, platform::Rect area) override;
-    void onDestroyed(platform::WindowId window) override;
-    void onFrameChanged(platform::WindowId window) override;
-    void onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter) override;
+    void onWindow(const platform::WindowEvent& event) override;
+    void onFocus(platform::WindowId window, bool gained);
+    void onCloseRequest(platform::WindowId window);
+    void onCaptureLost(platform::WindowId window);
+    void onExpose(platform::WindowId window, platform::Rect area);
+    void onDestroyed(platform::WindowId window);
+    void onFrameChanged(platform::WindowId window);
+    void onDpiChanged(platform::WindowId window, platform::Rect suggestedOuter);
     void onAccessibilityEnded() override;
     bool mainFormUp() const;
 

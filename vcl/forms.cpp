@@ -216,7 +216,7 @@ void TForm::HandleFrameChanged() {
 void TForm::ShowWindow() {
     if (!placed_) {
         PlaceBy([this] {
-            const Rect primary = os().primaryMonitor();
+            const Rect primary = os().monitorOf(0);
             const platform::Size outer = OuterDeviceSize();
             return Point{primary.left + std::max(0, (primary.width - outer.width) / 2),
                          primary.top + std::max(0, (primary.height - outer.height) / 2)};

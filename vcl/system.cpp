@@ -56,10 +56,10 @@ HDC GetDC(std::nullptr_t) { return HDC{true}; }
 
 // Sampling starts here: a desktop that hands out pictures is asked for one.
 void CheckScreenReadable() {
-    OS().beginScreenReads();
+    const platform::Platform::ScreenReach reach = OS().beginScreenReads();
     if (Application->screenLimitationTold) return;
     Application->screenLimitationTold = true;
-    switch (OS().screenReach()) {
+    switch (reach) {
         case platform::Platform::ScreenReach::Whole: return;
         case platform::Platform::ScreenReach::OwnWindowsOnly: throw Exception(messages::kScreenOnlyOwnWindows);
         case platform::Platform::ScreenReach::Nothing: throw Exception(messages::kScreenSourceUnavailable);

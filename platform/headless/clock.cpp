@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::uint32_t HeadlessPlatform::nowMs() { return static_cast<std::uint32_t>(now_); }
+std::uint32_t HeadlessPlatform::nowMs() const { return static_cast<std::uint32_t>(now_); }
 
 TimerId HeadlessPlatform::startTimer(unsigned intervalMs, std::function<void()> tick) {
     if (refuseTimers_) {

@@ -130,7 +130,7 @@ void HeadlessPlatform::showWindow(WindowId window) {
     shown->state.visible = true;
     raise(window);
     const Size size = shown->state.clientSize;
-    if (sink_) sink_->onExpose(window, {0, 0, size.width, size.height});
+    if (sink_) sink_->onWindow({WindowEvent::Kind::Exposed, window, {0, 0, size.width, size.height}});
 }
 
 void HeadlessPlatform::hideWindow(WindowId window) {
@@ -209,7 +209,6 @@ void HeadlessPlatform::present(WindowId window, const Surface& surface, const st
 Rect HeadlessPlatform::virtualDesktop() { return desktop_; }
 
 // The first monitor is the primary.
-Rect HeadlessPlatform::primaryMonitor() { return monitors_.front(); }
 
 // The monitor sharing most area with the window; the primary when it touches none.
 Rect HeadlessPlatform::monitorOf(WindowId window) {
@@ -248,7 +247,7 @@ void HeadlessPlatform::setDpi(int dpi) {
     dpi_ = dpi;
     if (!sink_) return;
     for (const WindowId id : windows())
-        if (find(id)) sink_->onDpiChanged(id, {});
+        if (find(id)) sink_->onWindow({WindowEvent::Kind::DpiChanged, id});
 }
 
 void HeadlessPlatform::refusePointerWarps(bool refuse) { refuseWarps_ = refuse; }

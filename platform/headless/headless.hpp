@@ -10,11 +10,11 @@
 // It keeps the contract of platform/platform.hpp, and where that leaves a
 // choice to the system it chooses as follows:
 // - Frame insets are fixed per kind: Tool {3, 21, 3, 3}, Dialog {3, 22, 3, 3},
-//   Popup, Tooltip and Menu none; onFrameChanged never comes. A new window's outer
+//   Popup, Tooltip and Menu none; FrameChanged never comes. A new window's outer
 //   top-left is the desktop's top-left.
-// - showWindow sends onExpose for the whole client area at once, as the X
+// - showWindow sends Exposed for the whole client area at once, as the X
 //   server does after mapping; pixels are retained, so no other exposes come.
-//   destroyWindow on the active window sends no onFocus.
+//   destroyWindow on the active window sends no FocusLost.
 // - The pointer starts at the desktop's centre and is kept inside it. A press
 //   grabs the pointer as X11's implicit grab does; a press that lands on no
 //   window belongs to another program. stealCapture() is another program
@@ -142,7 +142,7 @@ public:
     // --- Test API: scale ---
 
     // The dpi every window is drawn at from now on; each living window hears
-    // of a change (onDpiChanged, nothing suggested).
+    // of a change (DpiChanged, nothing suggested).
     void setDpi(int dpi);
     // While set, warpPointer moves nothing and returns false.
     void refusePointerWarps(bool refuse);
@@ -152,16 +152,17 @@ public:
 
     // A key to the active window, if it is enabled; returns it, or 0.
     WindowId key(Key key, unsigned modifiers = 0, char character = 0);
-    // The close button: onCloseRequest, even to a disabled window (as an X11
+    // The close button: CloseRequested, even to a disabled window (as an X11
     // window manager sends it). False when the window does not exist.
     bool closeWindow(WindowId window);
-    // Another program destroys the window: it vanishes, and onDestroyed follows.
+    // Another program destroys the window: it vanishes, and Destroyed follows.
     void destroyFromOutside(WindowId window);
     // The user focuses a visible window: raised and activated. False otherwise.
     bool focusWindow(WindowId window);
 
     // --- Test API: clock and event loop ---
 
+    std::uint32_t nowMs() const;   // the virtual clock's time
     void advance(std::uint32_t ms);
     void refuseTimers(bool refuse);   // startTimer returns 0 while set
     int refusedTimers() const;        // startTimer calls refused so far
@@ -222,7 +223,6 @@ public:
 
     void setSink(EventSink* sink) override;
     bool dispatch() override;
-    std::uint32_t nowMs() override;
     TimerId startTimer(unsigned intervalMs, std::function<void()> tick) override;
     void stopTimer(TimerId timer) override;
 
@@ -250,11 +250,10 @@ public:
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
-    void beginScreenReads() override;
+    ScreenReach beginScreenReads() override;
     ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     ScreenTrouble screenTrouble() override;
     Rect virtualDesktop() override;
-    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
     Rect workArea(WindowId window) override;
 

@@ -145,7 +145,7 @@ void HeadlessPlatform::takePointer() {
     grab_ = 0;
     foreignPress_ = buttons_ != 0;
     if (!sink_) return;
-    for (const WindowId holder : holders) sink_->onCaptureLost(holder);
+    for (const WindowId holder : holders) sink_->onWindow({WindowEvent::Kind::CaptureLost, holder});
 }
 
 void HeadlessPlatform::stealCapture() {
@@ -194,7 +194,7 @@ WindowId HeadlessPlatform::key(Key key, unsigned modifiers, char character) {
 
 bool HeadlessPlatform::closeWindow(WindowId window) {
     if (!find(window)) return false;
-    if (sink_) sink_->onCloseRequest(window);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::CloseRequested, window});
     return true;
 }
 
@@ -202,7 +202,7 @@ void HeadlessPlatform::destroyFromOutside(WindowId window) {
     Window* gone = find(window);
     if (!gone) return;
     gone->state.visible = false;
-    if (sink_) sink_->onDestroyed(window);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::Destroyed, window});
 }
 
 bool HeadlessPlatform::focusWindow(WindowId window) {
@@ -228,8 +228,8 @@ void HeadlessPlatform::setActive(WindowId window) {
     active_ = window;
     if (Window* next = find(window)) next->state.active = true;
     if (!sink_) return;
-    if (find(previous)) sink_->onFocus(previous, false);
-    if (window != 0 && active_ == window) sink_->onFocus(window, true);
+    if (find(previous)) sink_->onWindow({WindowEvent::Kind::FocusLost, previous});
+    if (window != 0 && active_ == window) sink_->onWindow({WindowEvent::Kind::FocusGained, window});
 }
 
 }  // namespace platform

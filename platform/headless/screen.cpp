@@ -230,11 +230,12 @@ void HeadlessPlatform::screenshotOf(Rect r, std::uint32_t* out) const {
     }
 }
 
-void HeadlessPlatform::beginScreenReads() {
-    if (!pictureOnRequest_) return;
+Platform::ScreenReach HeadlessPlatform::beginScreenReads() {
+    if (!pictureOnRequest_) return ScreenReach::Whole;
     ++screenReadRequests_;
     screenAnswer_.reset();
     screenTrouble_ = {};
+    return ScreenReach::Whole;
 }
 
 ScreenTrouble HeadlessPlatform::screenTrouble() { return screenTrouble_; }

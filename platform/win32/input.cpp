@@ -229,18 +229,18 @@ void Win32Platform::onKeyDown(Win32Window& window, WPARAM virtualKey) {
 }
 
 void Win32Platform::onFocus(Win32Window& window, bool gained) {
-    if (sink_) sink_->onFocus(window.id, gained);
+    if (sink_) sink_->onWindow({gained ? WindowEvent::Kind::FocusGained : WindowEvent::Kind::FocusLost, window.id});
 }
 
 // The window stays: whoever owns it decides whether to destroy it.
 void Win32Platform::onClose(Win32Window& window) {
-    if (sink_) sink_->onCloseRequest(window.id);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::CloseRequested, window.id});
 }
 
 void Win32Platform::onCaptureChanged(Win32Window& window, HWND newOwner) {
     if (window.id != captureWindow_ || newOwner == window.hwnd) return;
     captureWindow_ = 0;
-    if (sink_) sink_->onCaptureLost(window.id);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::CaptureLost, window.id});
 }
 
 // The message carries the new dpi (the same for x and y). The frame changed
@@ -251,8 +251,9 @@ void Win32Platform::onDpiChanged(Win32Window& window, WPARAM dpis, const RECT& s
     resizeToClient(window);
     setWindowIcons(window);
     if (sink_)
-        sink_->onDpiChanged(window.id, {suggested.left, suggested.top, suggested.right - suggested.left,
-                                        suggested.bottom - suggested.top});
+        sink_->onWindow({WindowEvent::Kind::DpiChanged, window.id,
+                         {suggested.left, suggested.top, suggested.right - suggested.left,
+                          suggested.bottom - suggested.top}});
 }
 
 void Win32Platform::setCapture(WindowId window) {

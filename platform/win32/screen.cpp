@@ -143,13 +143,11 @@ Rect Win32Platform::rectOfMonitor(HMONITOR monitor) {
     return rectOf(info.rcMonitor);
 }
 
-// The primary monitor is the one whose top-left corner is the origin.
-Rect Win32Platform::primaryMonitor() { return rectOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
-
 // The monitor holding most of the window, or the nearest one; the primary without a window.
 Rect Win32Platform::monitorOf(WindowId window) {
     HWND hwnd = handleOf(window);
-    if (!hwnd) return primaryMonitor();
+    // The primary monitor is the one whose top-left corner is the origin.
+    if (!hwnd) return rectOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
     return rectOfMonitor(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST));
 }
 

@@ -109,7 +109,7 @@ LRESULT Win32Platform::onApplicationMessage(UINT message, WPARAM wParam, LPARAM 
         onApplicationSized(wParam);
         return 0;
     case WM_CLOSE:   // "Close window" on the taskbar button
-        if (sink_ && mainWindow_) sink_->onCloseRequest(mainWindow_);
+        if (sink_ && mainWindow_) sink_->onWindow({WindowEvent::Kind::CloseRequested, mainWindow_});
         return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrW(appWindow_, GWLP_USERDATA, 0);
@@ -168,7 +168,6 @@ bool Win32Platform::dispatch() {
     return true;
 }
 
-std::uint32_t Win32Platform::nowMs() { return GetTickCount(); }
 
 TimerId Win32Platform::startTimer(unsigned intervalMs, std::function<void()> tick) {
     const TimerId id = nextTimerId_++;

@@ -18,13 +18,13 @@
 //
 // Painting: present() copies the surface's dirty areas into the window's
 // own DIB section and blits them at once; WM_PAINT repaints from that copy, so
-// onExpose is never needed.
+// Exposed is never needed.
 //
 // Implements every entry of platform/platform.hpp, the native colour dialog
-// and message box and MSAA for screen readers among them. Declines: onExpose,
-// onFrameChanged (the frame is known when the window is made), onDestroyed
-// and onAccessibilityEnded; beginScreenReads, screenTrouble and screenReach
-// keep their defaults, as GDI reads the whole screen.
+// and message box and MSAA for screen readers among them. Declines: Exposed,
+// FrameChanged (the frame is known when the window is made), Destroyed
+// and onAccessibilityEnded; beginScreenReads and screenTrouble keep their
+// defaults, as GDI reads the whole screen.
 #pragma once
 
 #include <windows.h>
@@ -74,7 +74,6 @@ public:
 
     void setSink(EventSink* sink) override;
     bool dispatch() override;
-    std::uint32_t nowMs() override;
 
     TimerId startTimer(unsigned intervalMs, std::function<void()> tick) override;
     void stopTimer(TimerId timer) override;
@@ -105,7 +104,6 @@ public:
 
     ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     Rect virtualDesktop() override;
-    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
     Rect workArea(WindowId window) override;
 

@@ -95,7 +95,7 @@ void X11Platform::onResourcesChanged() {
     std::vector<WindowId> ids;
     for (const auto& [id, w] : windows_) ids.push_back(id);
     for (const WindowId id : ids)
-        if (find(id)) sink_->onDpiChanged(id, {});
+        if (find(id)) sink_->onWindow({WindowEvent::Kind::DpiChanged, id});
 }
 
 bool X11Platform::warpPointer(Point screen) {

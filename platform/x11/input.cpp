@@ -157,14 +157,14 @@ void X11Platform::onFocusChange(XEvent& e) {
     // Keyboard grabs and pointer-root focus move no real focus.
     if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
     if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone) return;
-    if (sink_) sink_->onFocus(id, f.type == FocusIn);
+    if (sink_) sink_->onWindow({f.type == FocusIn ? WindowEvent::Kind::FocusGained : WindowEvent::Kind::FocusLost, id});
 }
 
 void X11Platform::onExposeEvent(XEvent& e) {
     const XExposeEvent& x = e.xexpose;
     const WindowId id = idOf(x.window);
     if (X11Window* w = find(id)) w->exposed = true;
-    if (id != 0 && sink_) sink_->onExpose(id, Rect{x.x, x.y, x.width, x.height});
+    if (id != 0 && sink_) sink_->onWindow({WindowEvent::Kind::Exposed, id, Rect{x.x, x.y, x.width, x.height}});
 }
 
 void X11Platform::onClientMessage(XEvent& e) {
@@ -173,7 +173,7 @@ void X11Platform::onClientMessage(XEvent& e) {
     if (static_cast<Atom>(m.data.l[0]) != atoms_.WM_DELETE_WINDOW) return;
     WindowId id = 0;
     // A disabled window cannot be closed, as a window under a modal box cannot.
-    if (inputWindow(m.window, id)) sink_->onCloseRequest(id);
+    if (inputWindow(m.window, id)) sink_->onWindow({WindowEvent::Kind::CloseRequested, id});
 }
 
 void X11Platform::onUnmap(XEvent& e) {
@@ -189,7 +189,7 @@ void X11Platform::onDestroy(XEvent& e) {
     if (id == 0) return;
     windows_[id].mapped = false;
     if (captureWindow_ == id) loseCapture();
-    if (sink_) sink_->onDestroyed(id);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::Destroyed, id});
 }
 
 void X11Platform::loseCapture() {
@@ -197,7 +197,7 @@ void X11Platform::loseCapture() {
     if (lost == 0) return;
     captureWindow_ = 0;
     XUngrabPointer(display_, CurrentTime);
-    if (sink_) sink_->onCaptureLost(lost);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::CaptureLost, lost});
 }
 
 void X11Platform::setCapture(WindowId window) {

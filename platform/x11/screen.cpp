@@ -111,10 +111,11 @@ Rect X11Platform::primaryMonitor() {
 }
 
 Rect X11Platform::monitorOf(WindowId window) {
-    const Rect desktop = virtualDesktop();
     const X11Window* w = find(window);
+    if (!w) return primaryMonitor();
+    const Rect desktop = virtualDesktop();
     // RandR on a lost connection complains on stderr and leaks its display record.
-    if (!w || connectionLost_) return desktop;
+    if (connectionLost_) return desktop;
     const Point origin = clientOrigin(window);
     const Point centre{origin.x + w->size.width / 2, origin.y + w->size.height / 2};
     int count = 0;

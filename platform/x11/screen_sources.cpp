@@ -102,16 +102,15 @@ bool X11Platform::hasXwaylandOutput() {
     return found;
 }
 
-void X11Platform::beginScreenReads() { screenSource().begin(virtualDesktop()); }
+Platform::ScreenReach X11Platform::beginScreenReads() {
+    screenSource().begin(virtualDesktop());
+    return screenReach_;
+}
 
 Platform::ScreenRead X11Platform::readScreen(Rect r, std::uint32_t* out) { return screenSource().read(r, out); }
 
 ScreenTrouble X11Platform::screenTrouble() { return screenSource().trouble(); }
 
-Platform::ScreenReach X11Platform::screenReach() {
-    screenSource();
-    return screenReach_;
-}
 
 // The event loop's wait, with the descriptors of the screen source (a
 // portal's answer arrives between reads) and of the screen readers' bus, when

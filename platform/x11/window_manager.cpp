@@ -274,7 +274,7 @@ void X11Platform::learnFrame(WindowId window, Insets insets) {
     X11Window* w = find(window);
     if (!w || w->insets == insets) return;
     w->insets = insets;
-    if (sink_) sink_->onFrameChanged(window);
+    if (sink_) sink_->onWindow({WindowEvent::Kind::FrameChanged, window});
 }
 
 void X11Platform::onPropertyChange(XEvent& e) {

@@ -183,9 +183,7 @@ X11Platform::X11Platform(Display* display, const XVisualInfo& visual)
       gc_(gcForDepth(display, root_, depth_)),
       layout_(layoutOf(visual.red_mask, visual.green_mask, visual.blue_mask, depth_)),
       plainLayout_(isPlainXrgb(layout_, bitsPerPixel(display, depth_))),
-      startMs_(0),
       selectionWindow_(createSelectionWindow(display, root_)) {
-    startMs_ = monotonicMs();
     internAtoms(display_, atoms_);
     g_connectionOwner = this;
     XSetErrorHandler(recordProtocolError);
@@ -329,7 +327,6 @@ std::uint64_t X11Platform::monotonicMs() const {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::uint32_t X11Platform::nowMs() { return static_cast<std::uint32_t>(monotonicMs() - startMs_); }
 
 TimerId X11Platform::startTimer(unsigned intervalMs, std::function<void()> tick) {
     const TimerId id = nextTimerId_++;

@@ -22,8 +22,8 @@
 // Implements every entry of platform/platform.hpp; the screen's pixels come
 // from a screen source (the root window, or a Wayland desktop's under
 // Xwayland), the screen readers from the AT-SPI2 module. Sends every notice:
-// onExpose after each map (a present before it is dropped), onFrameChanged
-// when the window manager's extents come late, onDestroyed, onDpiChanged on
+// Exposed after each map (a present before it is dropped), FrameChanged
+// when the window manager's extents come late, Destroyed, DpiChanged on
 // an Xft.dpi change, onAccessibilityEnded. Declines: the native colour dialog
 // and message box (vcl/ shows its own forms); warpPointer under Xwayland.
 #pragma once
@@ -96,7 +96,6 @@ public:
 
     void setSink(EventSink* sink) override;
     bool dispatch() override;
-    std::uint32_t nowMs() override;
 
     TimerId startTimer(unsigned intervalMs, std::function<void()> tick) override;
     void stopTimer(TimerId timer) override;
@@ -126,12 +125,10 @@ public:
     CursorId loadCursor(const std::string& resourceName) override;
     void setCursor(CursorId cursor) override;
 
-    void beginScreenReads() override;
+    ScreenReach beginScreenReads() override;
     ScreenRead readScreen(Rect r, std::uint32_t* out) override;
     ScreenTrouble screenTrouble() override;
-    ScreenReach screenReach() override;
     Rect virtualDesktop() override;
-    Rect primaryMonitor() override;
     Rect monitorOf(WindowId window) override;
     Rect workArea(WindowId window) override;
 
@@ -232,6 +229,7 @@ private:
     // Screen and pointer (screen.cpp).
     void onConfigure(XEvent& e);
     Rect rootRect(bool ask);
+    Rect primaryMonitor();
 
     // Scale (display_scale.cpp).
     std::string readResources();
@@ -279,7 +277,6 @@ private:
 
     std::map<TimerId, Timer> timers_;
     TimerId nextTimerId_ = 1;
-    std::uint64_t startMs_;
 
     Time lastEventTime_ = CurrentTime;
     WindowId captureWindow_ = 0;

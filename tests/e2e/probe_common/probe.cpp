@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -65,6 +66,11 @@ constexpr std::pair<const char*, SystemColour> kSystemColourNames[] = {
     {"Highlight", SystemColour::Highlight},
     {"TooltipBackground", SystemColour::TooltipBackground},
 };
+
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now() - start).count();
+}
 
 const char* actionName(MouseEvent::Action a) {
     switch (a) {
@@ -146,17 +152,26 @@ public:
         line << " mods " << e.modifiers;
         say(line.str());
     }
-    void onFocus(WindowId window, bool gained) override {
+    void onWindow(const WindowEvent& event) override {
+        switch (event.kind) {
+            case WindowEvent::Kind::FocusGained: return onFocus(event.window, true);
+            case WindowEvent::Kind::FocusLost: return onFocus(event.window, false);
+            case WindowEvent::Kind::CloseRequested: return onCloseRequest(event.window);
+            case WindowEvent::Kind::CaptureLost: return say("capturelost " + std::to_string(event.window));
+            case WindowEvent::Kind::Exposed: return onExpose(event.window, event.area);
+            default: return;
+        }
+    }
+    void onFocus(WindowId window, bool gained) {
         say("focus " + std::to_string(window) + (gained ? " in" : " out"));
     }
     // Closing the first tool window ends the probe, as it ends the program.
-    void onCloseRequest(WindowId window) override {
+    void onCloseRequest(WindowId window) {
         say("close " + std::to_string(window));
         if (window == mainWindow_) running_ = false;
         else os_.hideWindow(window);
     }
-    void onCaptureLost(WindowId window) override { say("capturelost " + std::to_string(window)); }
-    void onExpose(WindowId window, Rect area) override {
+    void onExpose(WindowId window, Rect area) {
         if (auto w = windows_.find(window); w != windows_.end()) os_.present(window, w->second.surface, {area});
     }
 
@@ -414,9 +429,9 @@ private:
         in >> interval >> count;
         auto left = std::make_shared<int>(count);
         auto id = std::make_shared<TimerId>(0);
-        const std::uint32_t start = os_.nowMs();
+        const auto start = std::chrono::steady_clock::now();
         *id = os_.startTimer(interval, [this, left, id, start] {
-            say("tick " + std::to_string(os_.nowMs() - start));
+            say("tick " + std::to_string(millisecondsSince(start)));
             if (--*left == 0) {
                 os_.stopTimer(*id);
                 say("timer stopped");

@@ -27,10 +27,14 @@ struct RecordingSink : EventSink {
         if (onMouseHook) onMouseHook(event);
     }
     void onKey(const KeyEvent& event) override { keys.push_back(event); }
-    void onFocus(WindowId window, bool gained) override { focus.emplace_back(window, gained); }
-    void onCloseRequest(WindowId window) override { closeRequests.push_back(window); }
-    void onCaptureLost(WindowId window) override { captureLost.push_back(window); }
-    void onExpose(WindowId window, Rect area) override { exposes.emplace_back(window, area); }
+    void onWindow(const WindowEvent& event) override {
+        using Kind = WindowEvent::Kind;
+        if (event.kind == Kind::FocusGained || event.kind == Kind::FocusLost)
+            focus.emplace_back(event.window, event.kind == Kind::FocusGained);
+        if (event.kind == Kind::CloseRequested) closeRequests.push_back(event.window);
+        if (event.kind == Kind::CaptureLost) captureLost.push_back(event.window);
+        if (event.kind == Kind::Exposed) exposes.emplace_back(event.window, event.area);
+    }
 
     void clear() {
         mouse.clear();
