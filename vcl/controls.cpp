@@ -196,17 +196,23 @@ TControl* TWinControl::ControlAt(Point local) {
 }
 
 // Non-windowed children paint on the parent's surface first, windowed ones in front.
-// Where an opaque windowed child covers all of the clip (a repainted
-// magnifier, thumb or text), what lies beneath it is not painted: the face,
-// the non-windowed children and the windowed children behind it.
+// Where an opaque child covers all of the clip (a repainted magnifier, thumb
+// or text), what lies beneath it is not painted: the face and the children
+// behind it (of a non-windowed cover, the non-windowed children behind it).
 void TWinControl::PaintTree(TCanvas& canvas) {
-    const auto cover = std::find_if(children_.rbegin(), children_.rend(), [&](const TControl* c) {
-        return c->IsWindowed() && c->Visible() && static_cast<const TWinControl*>(c)->Opaque() &&
-               canvas.Covers(c->BoundsRect());
-    });
-    if (cover != children_.rend()) return paintChildren(canvas, std::prev(cover.base()), true);
-    Paint(canvas);
-    paintChildren(canvas, children_.begin(), false);
+    auto frontCover = [&](bool windowed) {
+        return std::find_if(children_.rbegin(), children_.rend(), [&](const TControl* c) {
+            return c->IsWindowed() == windowed && c->Visible() && c->Opaque() && canvas.Covers(c->BoundsRect());
+        });
+    };
+    if (const auto cover = frontCover(true); cover != children_.rend())
+        return paintChildren(canvas, std::prev(cover.base()), true);
+    if (const auto cover = frontCover(false); cover != children_.rend()) {
+        paintChildren(canvas, std::prev(cover.base()), false);
+    } else {
+        Paint(canvas);
+        paintChildren(canvas, children_.begin(), false);
+    }
     paintChildren(canvas, children_.begin(), true);
 }
 

@@ -79,6 +79,8 @@ public:
     // Only part of the control, in its client coordinates.
     void InvalidatePart(Rect part);
     virtual void Paint(TCanvas& canvas);
+    // Paints every pixel of its bounds: what lies beneath it need not be painted.
+    virtual bool Opaque() const { return false; }
 
     TNotifyEvent OnClick;
     // What the access key and a reader's press do where that is no click
@@ -141,8 +143,6 @@ public:
     // Children in front first: windowed ones, then the others, each front to back.
     TControl* ControlAt(Point local);
 
-    // Paints every pixel of its bounds: what lies beneath it need not be painted.
-    virtual bool Opaque() const { return false; }
     void PaintTree(TCanvas& canvas);
 
 private:

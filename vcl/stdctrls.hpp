@@ -30,6 +30,8 @@ public:
     void SetPicture(const TBitmap& bitmap);
     // Reading an image that holds no picture first gives it a white one of its size.
     TBitmap& Bitmap();
+    // A stretched picture without a mask fills all of the image.
+    bool Opaque() const override { return Stretch && !picture_.Empty() && !picture_.hasMask(); }
     void Paint(TCanvas& canvas) override;
 
 private:
