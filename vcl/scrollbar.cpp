@@ -40,10 +40,14 @@ TScrollBar::~TScrollBar() = default;
 void TScrollBar::SetPosition(int position) {
     position = std::clamp(position, Min, std::max(Min, Max));
     if (position == position_) return;
-    // Only the thumb moves: the sliders follow every sampled colour.
-    InvalidatePart(ThumbRect());
+    // Only the thumb moves, and only where it lands on another unit: the
+    // sliders follow every sampled colour, many positions to a unit.
+    const Rect before = ThumbRect();
     position_ = position;
-    InvalidatePart(ThumbRect());
+    if (ThumbRect().left != before.left) {
+        InvalidatePart(before);
+        InvalidatePart(ThumbRect());
+    }
     AccessibleChanged();
     if (OnChange) OnChange(this);
 }
