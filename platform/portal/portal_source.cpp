@@ -204,7 +204,7 @@ void removeLostPictures(const std::string& folder, const std::string& stem, cons
 
 class PortalSource final : public ScreenSource {
 public:
-    explicit PortalSource(Bus bus) : bus_(std::move(bus)), openedUs_(monotonicNowUs()) {}
+    PortalSource(Bus bus, std::uint64_t firstWaitFromUs) : bus_(std::move(bus)), openedUs_(firstWaitFromUs) {}
 
     // The startup check: the portal answers for Screenshot, and who it is.
     bool connect(std::string& whyNot);
@@ -654,14 +654,14 @@ int PortalSource::onMatchAdded(sd_bus_message* m, void* self, sd_bus_error*) {
 
 }  // namespace
 
-std::unique_ptr<ScreenSource> openPortal(std::string& whyNot) {
+std::unique_ptr<ScreenSource> openPortal(std::string& whyNot, std::uint64_t firstWaitFromUs) {
     sd_bus* bus = nullptr;
     const int r = sd_bus_open_user(&bus);
     if (r < 0) {
         whyNot = "no session bus: " + errnoText(r);
         return nullptr;
     }
-    auto source = std::make_unique<PortalSource>(Bus(bus));
+    auto source = std::make_unique<PortalSource>(Bus(bus), firstWaitFromUs ? firstWaitFromUs : monotonicNowUs());
     if (!source->connect(whyNot)) return nullptr;
     return source;
 }

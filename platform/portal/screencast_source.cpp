@@ -530,6 +530,7 @@ public:
     void begin(Rect root) override {
         root_ = root;
         pressedAt_ = Clock::now();
+        pressedUs_ = sdbus::monotonicNowUs();
         usingFallback_ = false;
         fallbackFailureTold_ = false;
         frameMayCome_ = false;
@@ -595,7 +596,7 @@ private:
         if (!fallback_ && !fallbackTried_) {
             fallbackTried_ = true;
             std::string whyNot;
-            fallback_ = openFallback_(whyNot);
+            fallback_ = openFallback_(whyNot, pressedUs_);
             if (!fallback_) std::fprintf(stderr, "screencast: no screenshot to fall back on: %s\n", whyNot.c_str());
         }
         if (fallback_) fallback_->begin(root_);
@@ -631,6 +632,7 @@ private:
     bool givenUp_ = false;
     Rect root_;
     Clock::time_point pressedAt_;
+    std::uint64_t pressedUs_ = 0;  // the same moment, as the screenshot source counts its waits
     bool usingFallback_ = false;
     bool frameMayCome_ = false;
     ScreenTrouble trouble_;

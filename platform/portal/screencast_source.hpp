@@ -5,6 +5,7 @@
 // screenshot for that press.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@ namespace platform::portal {
 
 // Null, with the reason, when there is no session bus or its portal offers
 // no ScreenCast. openFallback opens the screenshot source when a press first
-// needs it (a source's first wait counts from its opening); a press it cannot
-// serve failed.
-using OpenFallback = std::function<std::unique_ptr<ScreenSource>(std::string& whyNot)>;
+// needs it, its first wait counting from that press (pressedUs, as
+// sdbus::monotonicNowUs); a press it cannot serve failed.
+using OpenFallback = std::function<std::unique_ptr<ScreenSource>(std::string& whyNot, std::uint64_t pressedUs)>;
 std::unique_ptr<ScreenSource> openScreenCast(OpenFallback openFallback, std::string& whyNot);
 
 }  // namespace platform::portal
