@@ -16,6 +16,8 @@
 #include "platform/portal/screencast_source.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
@@ -65,6 +67,16 @@ struct Shared {
     Clock::time_point runningSince, endedAt;
     std::atomic<bool> stop{false};
     std::atomic<Clock::rep> lastUse{0};
+    // Written at each change of phase, so that the event loop hears when the
+    // desktop's question comes and goes.
+    int phaseChanged = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    ~Shared() {
+        if (phaseChanged >= 0) ::close(phaseChanged);
+    }
 
     void touch(Clock::time_point now = Clock::now()) { lastUse = now.time_since_epoch().count(); }
     bool idle() const { return Clock::now() - Clock::time_point(Clock::duration(lastUse.load())) > kIdleClose; }
@@ -72,6 +84,19 @@ struct Shared {
     void setPhase(CastPhase p) {
         std::lock_guard guard(lock);
         phase = p;
+        tellPhaseChanged();
+    }
+    bool asksUser() {
+        std::lock_guard guard(lock);
+        return phase == CastPhase::AskingUser;
+    }
+    void tellPhaseChanged() const {
+        const std::uint64_t one = 1;
+        if (phaseChanged >= 0 && ::write(phaseChanged, &one, sizeof one) < 0) return;
+    }
+    void hearPhaseChanged() const {
+        std::uint64_t count = 0;
+        if (phaseChanged >= 0 && ::read(phaseChanged, &count, sizeof count) < 0) return;
     }
     void showStreams(const std::vector<CastStream>& shown) {
         std::lock_guard guard(lock);
@@ -82,6 +107,7 @@ struct Shared {
         std::lock_guard guard(lock);
         phase = CastPhase::Running;
         runningSince = Clock::now();
+        tellPhaseChanged();
     }
     void endUnlessFailed() {
         std::lock_guard guard(lock);
@@ -574,10 +600,23 @@ public:
     // The screenshot is heard out after a late frame took over, so that its
     // answer's picture is deleted (and a lost request asked again).
     ScreenTrouble trouble() const override { return usingFallback_ && fallback_ ? fallback_->trouble() : trouble_; }
-    int pollFd() const override { return fallback_ ? fallback_->pollFd() : -1; }
-    short pollEvents() const override { return fallback_ ? fallback_->pollEvents() : short{0}; }
-    int pollTimeoutMs() const override { return fallback_ ? fallback_->pollTimeoutMs() : -1; }
+    // While the desktop asks, no screenshot is under way (the press ended
+    // with word of the question): the loop listens for the answer instead.
+    bool desktopAsksUser() const override { return shared_ && shared_->asksUser(); }
+    int pollFd() const override {
+        if (fallback_ && !desktopAsksUser()) return fallback_->pollFd();
+        return shared_ ? shared_->phaseChanged : -1;
+    }
+    short pollEvents() const override {
+        if (fallback_ && !desktopAsksUser()) return fallback_->pollEvents();
+        return POLLIN;
+    }
+    int pollTimeoutMs() const override {
+        if (fallback_ && !desktopAsksUser()) return fallback_->pollTimeoutMs();
+        return -1;
+    }
     void onPollReady() override {
+        if (shared_) shared_->hearPhaseChanged();
         if (fallback_) fallback_->onPollReady();
     }
 
@@ -586,9 +625,13 @@ private:
         return {shared_->phase, shared_->framed, !keptToken_.empty(), askingTold_,
                 std::chrono::duration_cast<std::chrono::milliseconds>(now - pressedAt_)};
     }
+    // A session left idle ends by itself within a moment, unless it waits
+    // for the person's answer: a press then starts a new one rather than
+    // keep one that is closing (as when the answer came long after the press).
     bool sessionOver() {
         std::lock_guard guard(shared_->lock);
-        return shared_->phase == CastPhase::Failed || shared_->phase == CastPhase::Ended;
+        if (shared_->phase == CastPhase::Failed || shared_->phase == CastPhase::Ended) return true;
+        return shared_->idle() && shared_->phase != CastPhase::AskingUser;
     }
     // Told once: the presses that need the screenshot fail without it.
     void takeScreenshot() {

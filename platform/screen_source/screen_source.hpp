@@ -25,6 +25,9 @@ public:
     virtual Platform::ScreenRead read(Rect r, std::uint32_t* out) = 0;
     // Why the last Denied or Failed read had no picture (see Platform::screenTrouble).
     virtual ScreenTrouble trouble() const { return {}; }
+    // Whether the desktop's own dialog asks the person about the screen now
+    // (to share it, or to allow screenshots): pinned windows make way for it.
+    virtual bool desktopAsksUser() const { return false; }
 };
 
 }  // namespace platform

@@ -121,6 +121,7 @@ bool X11Platform::pollWithServices(int timeoutMs) {
     const bool readable = platform::pollWithServices(ConnectionNumber(display_), timeoutMs,
                                                      std::array<PolledService*, 2>{screenSource_.get(), accessibility_.get()});
     if (accessibility_ && accessibility_->ended()) stopAccessibility();
+    makeWayForDesktopQuestion();
     return readable;
 }
 

@@ -125,7 +125,7 @@ void X11Platform::followWindowManager() {
     windowManagerHints_.reset();
     const bool keepsAbove = windowManagerKeepsAbove();
     for (auto& [id, w] : windows_) {
-        if (!w.topmost || !w.mapped || w.kind != WindowKind::Tool) continue;
+        if (!staysAbove(w) || !w.mapped || w.kind != WindowKind::Tool) continue;
         if (keepsAbove) {
             askAbove(w, true);
         } else {
@@ -133,6 +133,25 @@ void X11Platform::followWindowManager() {
             if (coveredByOthers(w)) XRaiseWindow(display_, w.xid);
         }
     }
+}
+
+// While the desktop's own dialog asks the person about the screen (GNOME
+// centres it, where a pinned picker would hide it), pinned windows are
+// ordinary ones; the answer pins them again. Their switch is left as it is.
+void X11Platform::makeWayForDesktopQuestion() {
+    const bool asks = screenSource_ && screenSource_->desktopAsksUser();
+    if (asks == makingWayForDesktop_) return;
+    makingWayForDesktop_ = asks;
+    for (auto& [id, w] : windows_) {
+        if (!w.topmost || !w.mapped || w.kind != WindowKind::Tool) continue;
+        if (windowManagerKeepsAbove()) {
+            askAbove(w, !asks);
+        } else {
+            writeInitialState(w);
+            if (!asks && coveredByOthers(w)) XRaiseWindow(display_, w.xid);
+        }
+    }
+    XFlush(display_);
 }
 
 bool X11Platform::hasWindowManager() { return windowManagerHints().present; }
@@ -302,7 +321,7 @@ void X11Platform::onMap(XEvent& e) {
 void X11Platform::onVisibility(XEvent& e) {
     const WindowId id = idOf(e.xvisibility.window);
     X11Window* w = find(id);
-    if (!w || !w->topmost || !w->mapped || e.xvisibility.state == VisibilityUnobscured) return;
+    if (!w || !staysAbove(*w) || !w->mapped || e.xvisibility.state == VisibilityUnobscured) return;
     if (windowManagerKeepsAbove()) return;
     if (coveredByOthers(*w)) XRaiseWindow(display_, w->xid);
 }

@@ -203,7 +203,7 @@ void X11Platform::writeSizeHints(const X11Window& w) {
 // asks to be above only once it is mapped, where the window manager does that.
 void X11Platform::writeInitialState(const X11Window& w) {
     std::vector<Atom> state;
-    const bool above = w.kind == WindowKind::Dialog || (w.topmost && !windowManagerKeepsAbove());
+    const bool above = w.kind == WindowKind::Dialog || (staysAbove(w) && !windowManagerKeepsAbove());
     if (above) state.push_back(atoms_._NET_WM_STATE_ABOVE);
     if (w.kind == WindowKind::Dialog) state.push_back(atoms_._NET_WM_STATE_MODAL);
     if (w.kind == WindowKind::Popup) {
@@ -255,7 +255,7 @@ void X11Platform::showWindow(WindowId window) {
     XMapRaised(display_, w->xid);
     w->mapped = true;
     w->exposed = false;
-    if (w->topmost && w->kind == WindowKind::Tool && windowManagerKeepsAbove()) askAbove(*w, true);
+    if (staysAbove(*w) && w->kind == WindowKind::Tool && windowManagerKeepsAbove()) askAbove(*w, true);
 }
 
 void X11Platform::hideWindow(WindowId window) {
@@ -306,10 +306,10 @@ void X11Platform::setTopmost(WindowId window, bool topmost) {
     if (!w->mapped) {
         writeInitialState(*w);
     } else if (windowManagerKeepsAbove()) {
-        askAbove(*w, topmost);
+        askAbove(*w, staysAbove(*w));
     } else {
         writeInitialState(*w);
-        if (topmost) XRaiseWindow(display_, w->xid);
+        if (staysAbove(*w)) XRaiseWindow(display_, w->xid);
     }
 }
 

@@ -225,6 +225,8 @@ private:
     Window clientOf(Window topLevel);
     bool hasProperty(Window xid, Atom property);
     bool coveredByOthers(const X11Window& w);
+    void makeWayForDesktopQuestion();
+    bool staysAbove(const X11Window& w) const { return w.topmost && !makingWayForDesktop_; }
 
     // Screen and pointer (screen.cpp).
     void onConfigure(XEvent& e);
@@ -307,6 +309,7 @@ private:
     };
     std::deque<HeldKey> heldKeys_;
     ScreenReach screenReach_ = ScreenReach::Whole;  // with the chosen source
+    bool makingWayForDesktop_ = false;               // see makeWayForDesktopQuestion
 
     std::optional<WindowManagerHints> windowManagerHints_;   // read at the first need
     std::optional<Rect> rootRect_;                           // likewise

@@ -5,7 +5,8 @@
 # answer and press again, the colour kept; after Share the token the desktop
 # handed back is kept and the next press is live without a dialog. In a new
 # run without the token, Cancel is kept for the run: the later presses take
-# the portal's screenshot without asking again.
+# the portal's screenshot without asking again. While the dialog waits for
+# the person, the pinned picker is not kept above it; the answer pins it again.
 # Usage: gnome_share.sh TINTARA COORDINATE_PICTURE FIND_TEXT PORTAL_SHOT GNOME_SHARE
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/lib/session.sh"
@@ -17,11 +18,14 @@ token_file=$WL_DIR/home/.local/state/tintara/screencast-token
 share_dialog_shown() { wl_as_user /usr/bin/python3 "$WL_DIR/prefix/bin/gnome_share.py" shown; }
 no_share_dialog() { ! share_dialog_shown; }
 answer_share_dialog() { wl_as_user /usr/bin/python3 "$WL_DIR/prefix/bin/gnome_share.py" "$1"; }
+pinned() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+not_pinned() { ! pinned; }
 token_kept() { [[ "$(cat "$token_file" 2>/dev/null)" =~ ^[0-9a-f-]{36}$ ]]; }
 
 first_press() {
     local before
     before=$(taken_colour)
+    check "$1: the picker stays on top" pinned
     press_on_eyedropper
     xdotool mousemove 300 700
     check "$1: a box opens while the button is still held" error_box
@@ -32,6 +36,7 @@ first_press() {
     check "$1: OK closes it" close_box
     check_eq "$1: the colour is kept" "$before" "$(taken_colour)"
     check "$1: the desktop's Screen Share dialog is up" xs_wait_for "$XS_WAIT" share_dialog_shown
+    check "$1: the picker is not kept above the dialog" xs_wait_for "$XS_WAIT" not_pinned
 }
 
 wl_start_settled_program || exit 1
@@ -39,6 +44,7 @@ expand_window || exit 1
 first_press "first use"
 answer_share_dialog share || check_fail "the Share button could not be pressed"
 check "Share: the dialog goes" xs_wait_for "$XS_WAIT" no_share_dialog
+check "Share: the picker stays on top again" xs_wait_for "$XS_WAIT" pinned
 check "Share: the token the desktop handed back is kept" xs_wait_for "$XS_WAIT" token_kept
 press_eyedropper
 check "the next press shows the native background's block" hold_at 300 700 "$(coordinate_block 300 700)"
@@ -56,6 +62,7 @@ expand_window || exit 1
 first_press "again without a token"
 answer_share_dialog cancel || check_fail "the Cancel button could not be pressed"
 check "Cancel: the dialog goes" xs_wait_for "$XS_WAIT" no_share_dialog
+check "Cancel: the picker stays on top again" xs_wait_for "$XS_WAIT" pinned
 check "Cancel: the session ends" xs_wait_for "$XS_WAIT" wl_no_portal_session
 for press in 1 2; do
     press_eyedropper
