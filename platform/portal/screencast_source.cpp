@@ -548,7 +548,8 @@ void runSession(Shared& shared, std::uint64_t serial, const std::string& keptTok
 // gave no frame: those presses take the screenshot at once.
 class ScreenCastSource final : public ScreenSource {
 public:
-    explicit ScreenCastSource(OpenFallback openFallback) : openFallback_(std::move(openFallback)) {
+    ScreenCastSource(OpenFallback openFallback, std::uint64_t openedUs)
+        : openFallback_(std::move(openFallback)), openedUs_(openedUs) {
         pw_init(nullptr, nullptr);
     }
     ~ScreenCastSource() override { endSession(); }
@@ -556,7 +557,7 @@ public:
     void begin(Rect root) override {
         root_ = root;
         pressedAt_ = Clock::now();
-        pressedUs_ = sdbus::monotonicNowUs();
+        pressedUs_ = openedUs_ ? std::exchange(openedUs_, 0) : sdbus::monotonicNowUs();
         usingFallback_ = false;
         fallbackFailureTold_ = false;
         frameMayCome_ = false;
@@ -676,6 +677,7 @@ private:
     Rect root_;
     Clock::time_point pressedAt_;
     std::uint64_t pressedUs_ = 0;  // the same moment, as the screenshot source counts its waits
+    std::uint64_t openedUs_;       // until the first press, which the portal's start held up
     bool usingFallback_ = false;
     bool frameMayCome_ = false;
     ScreenTrouble trouble_;
@@ -684,6 +686,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ScreenSource> openScreenCast(OpenFallback openFallback, std::string& whyNot) {
+    const std::uint64_t openedUs = sdbus::monotonicNowUs();
     sd_bus* raw = nullptr;
     if (sd_bus_open_user(&raw) < 0) {
         whyNot = "no session bus";
@@ -697,7 +700,7 @@ std::unique_ptr<ScreenSource> openScreenCast(OpenFallback openFallback, std::str
         whyNot = std::string("the portal offers no ScreenCast: ") + (error.error.message ? error.error.message : "");
         return nullptr;
     }
-    return std::make_unique<ScreenCastSource>(std::move(openFallback));
+    return std::make_unique<ScreenCastSource>(std::move(openFallback), openedUs);
 }
 
 }  // namespace platform::portal
